@@ -1,0 +1,14 @@
+#pragma once
+// The module's deployment settings: one INI file read with QSettings.
+// Path: $ETIQUETA_SETTINGS, else /etc/etiqueta_interna/etiqueta_interna.ini.
+// Any thread (reads only).
+#include <QString>
+#include <QVariant>
+
+namespace app {
+
+QString settingsPath();
+// Value of "group/key" in the settings file, or def when absent.
+QVariant setting(const QString& key, const QVariant& def = {});
+
+} // namespace app

@@ -1,0 +1,179 @@
+#pragma once
+// Thin layer over libpq: one Database per alias, queries with named binds, typed fields.
+//
+// Thread contract: any thread. Every call that talks to the server takes the connection's
+// recursive mutex, so the UI thread and generator threads can share one session, one
+// statement at a time. A Query object itself belongs to one thread.
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace db {
+
+// ---- errors -------------------------------------------------------------------------------
+
+// A database error: message() is the server's text, whole (primary, detail and hint lines),
+// as the error dialog must show and copy it.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& sqlState, const QString& statement);
+    const QString& message() const noexcept { return message_; }
+    const QString& sqlState() const noexcept { return sqlState_; }
+    const QString& statement() const noexcept { return statement_; }
+
+private:
+    QString message_, sqlState_, statement_;
+};
+class UniqueViolation : public DbError { using DbError::DbError; };     // 23505
+class ForeignKeyViolation : public DbError { using DbError::DbError; }; // 23503
+class ConnectionLost : public DbError { using DbError::DbError; };      // class 08, or no connection
+
+// Builds the matching subclass from a SQLSTATE and throws it.
+[[noreturn]] void throwError(const QString& message, const QString& sqlState, const QString& statement);
+
+// ---- connection ---------------------------------------------------------------------------
+
+class Database {
+public:
+    explicit Database(const QString& alias = QStringLiteral("Data_Base"));
+    ~Database(); // closes a connection of its own; never closes an adopted one
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& alias() const { return alias_; }
+
+    // Finds a registered database by alias (case-insensitive); nullptr when none.
+    static Database* byAlias(const QString& alias);
+
+    // Adopts a connection owned by someone else (the host). The after-connect handler does not run.
+    void adopt(PGconn* handle);
+    // Forgets the connection (closing it only when it is our own).
+    void close();
+    bool connected() const;
+
+    // NAME=VALUE connection parameters. For a connection of its own the layer reads
+    // "CONNINFO" (a libpq connection string; else the settings file's database/conninfo,
+    // else $ETIQUETA_DB), "USER NAME" and "PASSWORD".
+    void setParams(const QStringList& nameValueLines);
+    QStringList params() const;
+    QString param(const QString& name) const; // empty when absent
+
+    // Runs after each connection of its own is opened, on the opening thread.
+    std::function<void(Database&)> afterConnect;
+
+    // The live connection, opening one of its own when none is attached.
+    // Call with the mutex held.
+    PGconn* handle();
+    std::recursive_mutex& mutex() { return *mutex_; }
+
+    // Runs f inside one transaction under the connection's lock: all or nothing.
+    // Rethrows f's exception after ROLLBACK. Nested calls join the outer transaction.
+    void atomically(const std::function<void()>& f);
+
+    // Runs one statement without binds or results (SET ROLE, BEGIN ... END blocks).
+    void execute(const QString& sql);
+
+private:
+    void openOwn();
+    QString alias_;
+    QStringList params_;
+    PGconn* conn_ = nullptr;
+    bool own_ = false;
+    int txDepth_ = 0;
+    std::unique_ptr<std::recursive_mutex> mutex_;
+};
+
+// ---- results ------------------------------------------------------------------------------
+
+enum class Type { Null, Text, Integer, Float, DateTime, Date, Bytes };
+
+class Field {
+public:
+    Field() = default;
+    Field(QString name, QVariant value) : name_(std::move(name)), value_(std::move(value)) {}
+    const QString& name() const { return name_; }
+    bool isNull() const { return value_.isNull(); }
+    const QVariant& value() const { return value_; } // typed: QString, qlonglong, double, QDateTime, QDate, QByteArray
+    QString toString() const;                        // empty when null
+    int toInt() const;                               // 0 when null
+    qlonglong toLongLong() const;
+    double toDouble() const;
+    QDateTime toDateTime() const;
+    QDate toDate() const;
+    QByteArray toByteArray() const;
+
+private:
+    QString name_;
+    QVariant value_;
+};
+
+class Query {
+public:
+    explicit Query(Database& db, const QString& sql = {});
+    explicit Query(const QString& alias, const QString& sql = {}); // throws when the alias is unknown
+    ~Query();
+    Query(Query&&) noexcept;
+    Query& operator=(Query&&) noexcept;
+
+    void setSql(const QString& sql); // clears binds and results
+    const QString& sql() const { return sql_; }
+    QStringList paramNames() const; // distinct names in order of first occurrence, without ':'
+
+    // Binds by name (without ':'; case-insensitive). Every occurrence takes the value.
+    // A null QVariant or an empty text binds NULL.
+    void bind(const QString& name, const QVariant& value, Type type);
+    void bindText(const QString& name, const QString& v) { bind(name, v, Type::Text); }
+    void bindInt(const QString& name, qlonglong v) { bind(name, v, Type::Integer); }
+    void bindFloat(const QString& name, double v) { bind(name, v, Type::Float); }
+    void bindDateTime(const QString& name, const QDateTime& v) { bind(name, v, Type::DateTime); }
+    void bindDate(const QString& name, const QDate& v) { bind(name, v, Type::Date); }
+    void bindNull(const QString& name, Type type = Type::Text) { bind(name, QVariant(), type); }
+
+    void open();  // runs the statement and keeps its rows; cursor on the first row
+    void exec();  // runs the statement; rows, if any, are kept as with open()
+    void close(); // drops the rows (binds stay)
+    bool isOpen() const;
+
+    int rowCount() const;
+    int affectedRows() const;
+    bool eof() const;   // past the last row (or no rows)
+    void first();
+    void next();
+    int row() const;
+    void seek(int row);
+
+    int fieldCount() const;
+    // Column names as presented: an all-lower-case server name is shown in upper case.
+    QString fieldName(int col) const;
+    bool hasField(const QString& name) const;           // case-insensitive
+    Field field(const QString& name) const;             // current row; throws DbError when unknown
+    Field field(int col) const;
+    Field value(int row, int col) const;
+
+private:
+    struct Impl;
+    Database* db_ = nullptr;
+    QString sql_;
+    std::unique_ptr<Impl> d_;
+};
+
+// Rewrites named binds to $n placeholders. Exposed for tests.
+struct ParsedSql {
+    QString sql;            // with $1..$n
+    QStringList names;      // distinct names in order ($1 = names[0])
+};
+ParsedSql parseBinds(const QString& sql);
+
+} // namespace db

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Starts the host program, which loads the module and opens the internal label window.
+#   run_host.sh CONNINFO [host options...]
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+conninfo="${1:?usage: run_host.sh CONNINFO [options]}"; shift
+export ETIQUETA_SETTINGS="${ETIQUETA_SETTINGS:-$ROOT/config/etiqueta_interna.ini}"
+cmd=("$BUILD_DIR/etiqueta_host" --plugin "$BUILD_DIR/libetiqueta_interna.so" "$@" "$conninfo")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
+  echo "No display: the window opens on a virtual X server (xvfb-run)." >&2
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "${cmd[@]}"
+fi
+exec "${cmd[@]}"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up everything and runs the whole test suite with CTest.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")" && pwd)"
+"$ROOT/scripts/install_deps.sh"
+"$ROOT/scripts/build.sh"
+admin="$("$ROOT/scripts/db_server.sh" start)"
+"$ROOT/scripts/db_create.sh" "$admin" etiqueta_template
+"$ROOT/scripts/db_load.sh" --demo "${admin/dbname=postgres/dbname=etiqueta_template}"
+export ETIQUETA_TEST_ADMIN="$admin" ETIQUETA_TEST_TEMPLATE=etiqueta_template
+export ETIQUETA_SETTINGS="$ROOT/config/etiqueta_interna.ini"
+ctest --test-dir "${ETIQUETA_BUILD_DIR:-$ROOT/build}" --output-on-failure -j "$(nproc)" "$@"
