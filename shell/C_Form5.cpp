@@ -128,14 +128,15 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
 {
     setObjectName(QStringLiteral("TF_Single_Form5"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     QPalette p = palette();
     p.setColor(QPalette::WindowText, Qt::black);
     p.setColor(QPalette::Text, Qt::black);
     setPalette(p);
 
-    B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_Sair
+        = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
     QFont bold = B_Sair->font();
     bold.setBold(true);
     B_Sair->setFont(bold);
@@ -154,7 +155,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     connect(Sair1, &QAction::triggered, this, [this] { ui::guard([this] { Sair1Click(); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu3->exec(mapToGlobal(pos)); });
+        [this](const QPoint& pos) { PopupMenu3->exec(mapToGlobal(pos)); });
 
     // Key preview: the form sees the keys of its controls before they do.
     qApp->installEventFilter(this);

@@ -18,8 +18,8 @@ enum class Answer { Ok, Yes, No, Cancel };
 
 // Shows a message box on the UI thread (from another thread it waits there). Title empty: the
 // application's name. Buttons read "OK", "&Sim", "&Não", "Cancelar".
-Answer message(Kind kind, const QString& text, Buttons buttons = Buttons::Ok,
-               const QString& title = {}, QWidget* parent = nullptr);
+Answer message(Kind kind, const QString& text, Buttons buttons = Buttons::Ok, const QString& title = {},
+    QWidget* parent = nullptr);
 
 // Replaces the presenter (tests answer boxes and read their texts). nullptr restores the real one.
 using Presenter = std::function<Answer(Kind, const QString& title, const QString& text, Buttons)>;

@@ -37,7 +37,8 @@ public:
         plain = new QPlainTextEdit;
         rich = new QTextEdit;
         last = new QLineEdit;
-        for (QWidget* w : std::initializer_list<QWidget*> { first, spin, combo, check, grid, plain, rich, last })
+        for (QWidget* w :
+            std::initializer_list<QWidget*> { first, spin, combo, check, grid, plain, rich, last })
             layout->addWidget(w);
         extra = addToolButton(QStringLiteral("b_Extra"), QStringLiteral("&Extra"), QStringLiteral("Outro"));
     }
@@ -100,10 +101,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("line edit") << "first" << "spin";
-        QTest::newRow("spin box") << "spin" << "combo";
-        QTest::newRow("editable combo") << "combo" << "check";
-        QTest::newRow("check box") << "check" << "grid";
+        QTest::newRow("line edit") << "first"
+                                   << "spin";
+        QTest::newRow("spin box") << "spin"
+                                  << "combo";
+        QTest::newRow("editable combo") << "combo"
+                                        << "check";
+        QTest::newRow("check box") << "check"
+                                   << "grid";
     }
     void enterMovesToTheNextControl()
     {
@@ -111,8 +116,7 @@ private Q_SLOTS:
         QFETCH(QString, to);
         SampleForm form;
         const QHash<QString, QWidget*> named { { "first", form.first }, { "spin", form.spin },
-                                               { "combo", form.combo }, { "check", form.check },
-                                               { "grid", form.grid } };
+            { "combo", form.combo }, { "check", form.check }, { "grid", form.grid } };
         showAndActivate(form);
         QWidget* start = named.value(from);
         start->setFocus();
@@ -126,8 +130,8 @@ private Q_SLOTS:
         QTest::keyClick(receiver, Qt::Key_Return);
 
         QTRY_VERIFY2(named.value(to)->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
-        QCOMPARE(returned.count(), 0);           // the key never reached the edit
-        QCOMPARE(form.combo->count(), 0);        // nor the combo (it would have added the text)
+        QCOMPARE(returned.count(), 0); // the key never reached the edit
+        QCOMPARE(form.combo->count(), 0); // nor the combo (it would have added the text)
         QCOMPARE(form.check->isChecked(), wasChecked);
         QVERIFY(form.isVisible());
         Q_UNUSED(comboText);
@@ -173,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(form.grid->currentIndex().row(), 1);
         QCOMPARE(form.grid->currentIndex().column(), expectedColumn);
         QVERIFY(form.grid->hasFocus()); // focus stays in the grid
-        QCOMPARE(activated.count(), 1);  // the grid still received the key
+        QCOMPARE(activated.count(), 1); // the grid still received the key
         QVERIFY(form.isVisible());
     }
 
@@ -221,7 +225,8 @@ private Q_SLOTS:
             form.grid->setFocus();
             form.grid->setCurrentIndex(form.model.index(0, 0));
             form.grid->edit(form.model.index(0, 0));
-            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->parentWidget() == form.grid->viewport());
+            QTRY_VERIFY(QApplication::focusWidget()
+                && QApplication::focusWidget()->parentWidget() == form.grid->viewport());
             target = QApplication::focusWidget();
         }
         if (target != &form) {

@@ -68,10 +68,10 @@ private Q_SLOTS:
         played_.clear();
         playerWorks_ = true;
         ui::setSoundOutput({ [this] { ++beeps_; },
-                             [this](const QString& path) {
-                                 played_ << path;
-                                 return playerWorks_;
-                             } });
+            [this](const QString& path) {
+                played_ << path;
+                return playerWorks_;
+            } });
         useSoundFile(QString());
     }
     void cleanupTestCase() { ui::setSoundOutput({}); }
@@ -174,8 +174,7 @@ private Q_SLOTS:
         QVERIFY(dialog.btnOk->isDefault());
         QCOMPARE(dialog.size(), QSize(710, 295));
         const QList<QPair<QPushButton*, int>> cases { { dialog.btnOk, TF_MensagemPadrao::mrOk },
-                                                      { dialog.btnSim, TF_MensagemPadrao::mrYes },
-                                                      { dialog.btnNao, TF_MensagemPadrao::mrNo } };
+            { dialog.btnSim, TF_MensagemPadrao::mrYes }, { dialog.btnNao, TF_MensagemPadrao::mrNo } };
         for (const auto& [button, result] : cases) {
             QTimer::singleShot(0, button, &QPushButton::click);
             QCOMPARE(dialog.exec(), result);

@@ -76,8 +76,9 @@ private Q_SLOTS:
             kind = k, title = t, text = x, buttons = b;
             return ui::Answer::No;
         });
-        QCOMPARE(ui::message(ui::Kind::Confirmation, QStringLiteral("Confirma o estorno?"), ui::Buttons::YesNo),
-                 ui::Answer::No);
+        QCOMPARE(
+            ui::message(ui::Kind::Confirmation, QStringLiteral("Confirma o estorno?"), ui::Buttons::YesNo),
+            ui::Answer::No);
         QCOMPARE(calls, 1);
         QCOMPARE(kind, ui::Kind::Confirmation);
         QCOMPARE(title, QStringLiteral("Etiqueta")); // no title: the application's name
@@ -98,18 +99,18 @@ private Q_SLOTS:
         QTest::addColumn<QMessageBox::Icon>("icon");
         QTest::newRow("error ok") << ui::Kind::Error << ui::Buttons::Ok << QStringList { "OK" } << "OK"
                                   << ui::Answer::Ok << QMessageBox::Critical;
-        QTest::newRow("confirmation yes") << ui::Kind::Confirmation << ui::Buttons::YesNo
-                                          << QStringList { "&Sim", "&Não" } << "&Sim" << ui::Answer::Yes
-                                          << QMessageBox::Question;
-        QTest::newRow("confirmation no") << ui::Kind::Confirmation << ui::Buttons::YesNo
-                                         << QStringList { "&Sim", "&Não" } << "&Não" << ui::Answer::No
-                                         << QMessageBox::Question;
-        QTest::newRow("confirmation escape") << ui::Kind::Confirmation << ui::Buttons::YesNo
-                                             << QStringList { "&Sim", "&Não" } << "<escape>" << ui::Answer::No
-                                             << QMessageBox::Question;
-        QTest::newRow("warning cancel") << ui::Kind::Warning << ui::Buttons::OkCancel
-                                        << QStringList { "OK", "Cancelar" } << "Cancelar" << ui::Answer::Cancel
-                                        << QMessageBox::Warning;
+        QTest::newRow("confirmation yes")
+            << ui::Kind::Confirmation << ui::Buttons::YesNo << QStringList { "&Sim", "&Não" } << "&Sim"
+            << ui::Answer::Yes << QMessageBox::Question;
+        QTest::newRow("confirmation no")
+            << ui::Kind::Confirmation << ui::Buttons::YesNo << QStringList { "&Sim", "&Não" } << "&Não"
+            << ui::Answer::No << QMessageBox::Question;
+        QTest::newRow("confirmation escape")
+            << ui::Kind::Confirmation << ui::Buttons::YesNo << QStringList { "&Sim", "&Não" } << "<escape>"
+            << ui::Answer::No << QMessageBox::Question;
+        QTest::newRow("warning cancel")
+            << ui::Kind::Warning << ui::Buttons::OkCancel << QStringList { "OK", "Cancelar" } << "Cancelar"
+            << ui::Answer::Cancel << QMessageBox::Warning;
         QTest::newRow("information ok") << ui::Kind::Information << ui::Buttons::Ok << QStringList { "OK" }
                                         << "OK" << ui::Answer::Ok << QMessageBox::Information;
     }
@@ -168,7 +169,8 @@ private Q_SLOTS:
 
     void guardLetsNothingEscape()
     {
-        ui::setErrorHandler([](const std::exception&) { throw std::runtime_error("consulta de tradução falhou"); });
+        ui::setErrorHandler(
+            [](const std::exception&) { throw std::runtime_error("consulta de tradução falhou"); });
         StderrCapture capture;
         ui::guard([] { throw app::Error(QStringLiteral("erro original")); });
         ui::guard([] { throw 42; });
