@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
+#include "shell/U_Datamodule_Library.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -295,6 +296,10 @@ TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_S
     setWindowTitle(QStringLiteral("Impressão Etiqueta Interna"));
     buildControls();
     setWindowState(windowState() | Qt::WindowMaximized);
+    // A new connection (DBSync) empties the lists until the next refresh.
+    if (DataModule_Library)
+        connect(DataModule_Library, &TDataModule_Library::datasetsClosing, this,
+                &TF_ImpressaoEtiquetaInterna::closeLists);
 }
 
 TF_ImpressaoEtiquetaInterna::~TF_ImpressaoEtiquetaInterna()
