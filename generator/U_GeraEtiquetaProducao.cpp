@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
+#include "shell/Globals.h"
 
 #include <QProgressBar>
 #include <QStatusBar>
@@ -70,6 +71,9 @@ TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() = default;
 
 TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& job, bool etiquetaInterna)
 {
+    // LibExit ends the runs (and joins their threads) before the module's objects go away.
+    static std::once_flag exitHook;
+    std::call_once(exitHook, [] { shell::addExitHook(ShutdownGenerators); });
     auto* generator = new TGeraEtiquetaTesteira(job, etiquetaInterna);
     return generator_pool::start(generator) ? generator : nullptr;
 }

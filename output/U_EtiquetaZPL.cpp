@@ -1,17 +1,15 @@
 #include "output/U_EtiquetaZPL.h"
 
+#include "output/PrinterTransport.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
+#include "shell/Globals.h"
 #include "shell/SharedRoutines.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <cmath>
-
-// Printer transport (output/PrinterTransport.h): writes one label text to the port, raising an
-// error with the transport's message on failure.
-void SendTextToPort(const QString& text, const QString& port);
+#include <limits>
 
 namespace {
 
@@ -28,25 +26,21 @@ QString trimBlanks(const QString& s)
     return s.mid(b, e - b);
 }
 
+// The module's number format: no group separators, its own decimal separator.
 QString formatNumber(double v)
 {
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
         return QString::number(static_cast<qlonglong>(v));
     QString s = QString::number(v, 'g', 15);
-    const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String("."))
+    const QChar point = shell::formatSettings().decimalSeparator;
+    if (point != QLatin1Char('.'))
         s.replace(QLatin1Char('.'), point);
     return s;
 }
 
 QString formatDateTime(const QDateTime& dt)
 {
-    if (!dt.isValid())
-        return {};
-    QString s = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (dt.time() != QTime(0, 0))
-        s += QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
-    return s;
+    return dt.isValid() ? shell::dateTimeToText(dt) : QString();
 }
 
 // The value converted for binding as the given type code; false when it cannot be.
@@ -95,10 +89,8 @@ bool convertForBinding(const QVariant& value, quint8 code, QVariant& out, db::Ty
         double v = 0;
         switch (value.typeId()) {
         case QMetaType::QString: {
-            const QString s = value.toString().trimmed();
-            v = s.toDouble(&ok);
-            if (!ok)
-                v = QLocale().toDouble(s, &ok);
+            v = shell::textToFloat(value.toString(), std::numeric_limits<double>::quiet_NaN());
+            ok = !std::isnan(v);
             break;
         }
         case QMetaType::QDateTime:
@@ -128,11 +120,10 @@ bool convertForBinding(const QVariant& value, quint8 code, QVariant& out, db::Ty
             break;
         case QMetaType::QString: {
             const QString s = value.toString().trimmed();
-            for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
-                dt = QDateTime::fromString(s, QString::fromLatin1(fmt));
-                if (dt.isValid())
-                    break;
-            }
+            const shell::FormatSettings& f = shell::formatSettings();
+            dt = QDateTime::fromString(s, f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat);
+            if (!dt.isValid())
+                dt = QDate::fromString(s, f.shortDateFormat).startOfDay();
             if (!dt.isValid())
                 dt = QDateTime::fromString(s, Qt::ISODate);
             break;
@@ -203,7 +194,7 @@ QString ColumnText(const QVariant& value)
     case QMetaType::QDateTime:
         return formatDateTime(value.toDateTime());
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return value.toDate().toString(shell::formatSettings().shortDateFormat);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray:

@@ -64,8 +64,9 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
 // The layout id as a plain number, without decimals when integral ("12", "12.5").
 QString LayoutIdText(double layoutId);
 
-// Text of a column value as placed on a label: NULL empty, numbers in the default number format
-// with the workstation's decimal separator, dates "dd/mm/yyyy" and the time when not midnight.
+// Text of a column value as placed on a label, in the module's format settings: NULL empty,
+// numbers without group separators and with the module's decimal separator, dates "dd/mm/yyyy"
+// followed by the time when it is not midnight.
 QString ColumnText(const QVariant& value);
 
 // A copy of the template with the placeholders of each column replaced, column by column:
