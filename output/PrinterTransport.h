@@ -46,19 +46,19 @@ namespace output {
 
 // The senders, each with its own reading of the pseudo-ports and its own encoding.
 enum class PortUse {
-    TextToPort,    // "TSPRN" printer; "PRN" device; UTF-8
-    FileToPort,    // "TSPRN", "PRN" printer; single-byte code page
+    TextToPort, // "TSPRN" printer; "PRN" device; UTF-8
+    FileToPort, // "TSPRN", "PRN" printer; single-byte code page
     PrintRunLines, // classic labels written line by line: "TSPRN" printer; "PRN" device; code page
-    CopyFile,      // no pseudo-port; bytes unchanged
-    ImageUpload,   // "TSPRN", "PRN" printer; UTF-8
+    CopyFile, // no pseudo-port; bytes unchanged
+    ImageUpload, // "TSPRN", "PRN" printer; UTF-8
 };
 
 // Where a port name leads for one sender.
 struct PortAddress {
     enum class Kind { SystemPrinter, Path, Device, Network };
     Kind kind = Kind::Path;
-    QString path;    // Path and Device: what is opened
-    QString host;    // Network
+    QString path; // Path and Device: what is opened
+    QString host; // Network
     quint16 port = 0;
 };
 // nullopt when the name cannot stand for any target (empty, or a malformed tcp:// address).

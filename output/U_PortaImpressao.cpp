@@ -26,10 +26,7 @@ const QString notSelected = QStringLiteral("A porta de impressão não foi selec
 
 } // namespace
 
-QString PortIniPath()
-{
-    return QDir::current().filePath(QStringLiteral("PORT.INI"));
-}
+QString PortIniPath() { return QDir::current().filePath(QStringLiteral("PORT.INI")); }
 
 std::optional<QString> ReadPortName()
 {
@@ -79,10 +76,10 @@ TF_PortaImpressao::TF_PortaImpressao(QWidget* parent)
     setObjectName(QStringLiteral("F_PortaImpressao"));
     setWindowTitle(QStringLiteral("Porta Impressão"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
 
-    b_OK = addToolButton(QStringLiteral("b_OK"), QStringLiteral("&OK"),
-                         QStringLiteral("Confirma a Porta de Impressão"));
+    b_OK = addToolButton(
+        QStringLiteral("b_OK"), QStringLiteral("&OK"), QStringLiteral("Confirma a Porta de Impressão"));
     QFont bold = b_OK->font();
     bold.setBold(true);
     b_OK->setFont(bold);
@@ -98,9 +95,8 @@ TF_PortaImpressao::TF_PortaImpressao(QWidget* parent)
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({ QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"),
-                          QStringLiteral("LPT2"), QStringLiteral("LPT3"), QStringLiteral("LPT4"),
-                          QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
-                          QStringLiteral("COM4") });
+        QStringLiteral("LPT2"), QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("COM1"),
+        QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4") });
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
 

@@ -47,10 +47,7 @@ bool SystemPrinter::select()
     return printer_ != nullptr;
 }
 
-bool SystemPrinter::isOpen() const
-{
-    return painter_ && painter_->isActive();
-}
+bool SystemPrinter::isOpen() const { return painter_ && painter_->isActive(); }
 
 bool SystemPrinter::open(const QString& jobTitle)
 {

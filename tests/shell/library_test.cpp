@@ -17,6 +17,7 @@
 #include <memory>
 
 using sessionsql::scalar;
+using SessionRows = QList<QPair<QString, QString>>;
 
 class LibraryTest : public QObject {
     Q_OBJECT
@@ -25,7 +26,7 @@ class LibraryTest : public QObject {
     PGconn* host = nullptr;
     QStringList messages; // texts of the message boxes shown
 
-    void putSessionRows(const QList<QPair<QString, QString>>& rows)
+    void putSessionRows(const SessionRows& rows)
     {
         int order = 1;
         for (const auto& [name, value] : rows)
@@ -73,10 +74,10 @@ private Q_SLOTS:
 
     void dbSync_data()
     {
-        QTest::addColumn<QList<QPair<QString, QString>>>("rows");
+        QTest::addColumn<SessionRows>("rows");
         QTest::addColumn<QStringList>("params");
         QTest::addColumn<int>("language");
-        using Rows = QList<QPair<QString, QString>>;
+        using Rows = SessionRows;
         QTest::newRow("language and company")
             << Rows{{"LANGUAGE", "2"}, {"DEFAULT COMPANY", "5"}}
             << QStringList{"LANGUAGE=2", "DEFAULT COMPANY=5"} << 2;
@@ -87,7 +88,7 @@ private Q_SLOTS:
     }
     void dbSync()
     {
-        QFETCH(QList<QPair<QString, QString>>, rows);
+        QFETCH(SessionRows, rows);
         QFETCH(QStringList, params);
         QFETCH(int, language);
         DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3 - (language == 3));
