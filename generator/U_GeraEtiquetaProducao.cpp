@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/Globals.h"
+#include "shell/U_MensagemPadrao.h"
 
 #include <QProgressBar>
 #include <QStatusBar>
@@ -15,9 +16,6 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
-
-// The standard message window (shell/U_MensagemPadrao.h): modal, UI thread only.
-void ShowStandardMessage(const QString& text, int fontSize, bool playSound);
 
 namespace {
 
