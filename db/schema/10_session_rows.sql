@@ -41,24 +41,24 @@ END
 $$;
 
 -- Host hand-over rows: one per session parameter, named "*BDE*" + parameter name.
-CREATE TABLE velox.velox_session_sessao (
+CREATE TABLE velox.velox_session_dados (
   sessao_pid    integer     NOT NULL DEFAULT pg_backend_pid(),
   sessao_inicio timestamptz NOT NULL DEFAULT velox.sessao_inicio(),
   name          varchar(255),
   c_value       varchar(4000),
   n_value       numeric
 );
-CREATE INDEX velox_session_sessao_ix ON velox.velox_session_sessao (sessao_pid, sessao_inicio, name);
-CREATE TRIGGER velox_session_sessao_limpa BEFORE INSERT ON velox.velox_session_sessao
+CREATE INDEX velox_session_dados_ix ON velox.velox_session_dados (sessao_pid, sessao_inicio, name);
+CREATE TRIGGER velox_session_dados_limpa BEFORE INSERT ON velox.velox_session_dados
   FOR EACH STATEMENT EXECUTE FUNCTION velox.limpa_sessoes_encerradas();
 
 CREATE VIEW velox.velox_session WITH (security_barrier) AS
   SELECT name, c_value, n_value
-    FROM velox.velox_session_sessao
+    FROM velox.velox_session_dados
    WHERE sessao_pid = pg_backend_pid() AND sessao_inicio = velox.sessao_inicio();
 
 -- Temporary key lists: rows sharing CHAVE, one value each in NUMERO, DATA or CARACTER.
-CREATE TABLE velox.clausula_in_sessao (
+CREATE TABLE velox.clausula_in_dados (
   sessao_pid    integer     NOT NULL DEFAULT pg_backend_pid(),
   sessao_inicio timestamptz NOT NULL DEFAULT velox.sessao_inicio(),
   chave         numeric     NOT NULL,
@@ -66,17 +66,17 @@ CREATE TABLE velox.clausula_in_sessao (
   caracter      varchar(4000),
   data          timestamp(0)
 );
-CREATE INDEX clausula_in_sessao_ix ON velox.clausula_in_sessao (sessao_pid, sessao_inicio, chave);
-CREATE TRIGGER clausula_in_sessao_limpa BEFORE INSERT ON velox.clausula_in_sessao
+CREATE INDEX clausula_in_dados_ix ON velox.clausula_in_dados (sessao_pid, sessao_inicio, chave);
+CREATE TRIGGER clausula_in_dados_limpa BEFORE INSERT ON velox.clausula_in_dados
   FOR EACH STATEMENT EXECUTE FUNCTION velox.limpa_sessoes_encerradas();
 
 CREATE VIEW velox.clausula_in WITH (security_barrier) AS
   SELECT chave, numero, caracter, data
-    FROM velox.clausula_in_sessao
+    FROM velox.clausula_in_dados
    WHERE sessao_pid = pg_backend_pid() AND sessao_inicio = velox.sessao_inicio();
 
 -- Accounting inconsistencies of the session, as the inconsistency report lists them.
-CREATE TABLE velox_fis.inconsistencia_contabilizacao_sessao (
+CREATE TABLE velox_fis.inconsistencia_contabilizacao_dados (
   id_inconsistencia numeric     NOT NULL DEFAULT nextval('velox_fis.sq_inconsistencia_contabil') PRIMARY KEY,
   sessao_pid        integer     NOT NULL DEFAULT pg_backend_pid(),
   sessao_inicio     timestamptz NOT NULL DEFAULT velox.sessao_inicio(),
@@ -87,15 +87,15 @@ CREATE TABLE velox_fis.inconsistencia_contabilizacao_sessao (
   documento         varchar(60),
   descricao_erro    varchar(4000)
 );
-CREATE INDEX inconsistencia_contabilizacao_sessao_ix
-  ON velox_fis.inconsistencia_contabilizacao_sessao (sessao_pid, sessao_inicio);
-CREATE TRIGGER inconsistencia_contabilizacao_sessao_limpa
-  BEFORE INSERT ON velox_fis.inconsistencia_contabilizacao_sessao
+CREATE INDEX inconsistencia_contabilizacao_dados_ix
+  ON velox_fis.inconsistencia_contabilizacao_dados (sessao_pid, sessao_inicio);
+CREATE TRIGGER inconsistencia_contabilizacao_dados_limpa
+  BEFORE INSERT ON velox_fis.inconsistencia_contabilizacao_dados
   FOR EACH STATEMENT EXECUTE FUNCTION velox.limpa_sessoes_encerradas();
 
 CREATE VIEW velox_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
   SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
-    FROM velox_fis.inconsistencia_contabilizacao_sessao
+    FROM velox_fis.inconsistencia_contabilizacao_dados
    WHERE sessao_pid = pg_backend_pid() AND sessao_inicio = velox.sessao_inicio();
 
 -- Inconsistencies found by server code and not yet recorded for the report

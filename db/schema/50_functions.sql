@@ -183,7 +183,7 @@ $$;
 CREATE FUNCTION velox_fis.pkg_inconsistencia_contabil_grava_inconsistencia() RETURNS void
 LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
-  INSERT INTO velox_fis.inconsistencia_contabilizacao_sessao
+  INSERT INTO velox_fis.inconsistencia_contabilizacao_dados
          (codigo_empresa, data, chave, especie, documento, descricao_erro)
   SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
     FROM velox_fis.inconsistencia_contabil_pendente

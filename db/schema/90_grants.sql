@@ -7,8 +7,8 @@ GRANT USAGE ON SCHEMA velox, velox_fis, velox_mat, velox_pcp, velox_pec, velox_v
 
 GRANT SELECT ON ALL TABLES IN SCHEMA velox, velox_fis, velox_mat, velox_pcp, velox_pec, velox_ven
   TO velox_user;
-REVOKE ALL ON velox.velox_session_sessao, velox.clausula_in_sessao,
-              velox_fis.inconsistencia_contabilizacao_sessao,
+REVOKE ALL ON velox.velox_session_dados, velox.clausula_in_dados,
+              velox_fis.inconsistencia_contabilizacao_dados,
               velox_fis.inconsistencia_contabil_pendente
   FROM velox_user;
 

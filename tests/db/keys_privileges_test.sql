@@ -74,8 +74,8 @@ BEGIN
       ('INSERT INTO velox_pcp.usuario_linha_producao VALUES (''OPERADOR'', 3)'),
       ('INSERT INTO velox.usuario_empresa VALUES (''OPERADOR'', 2)'),
       ('UPDATE velox_ven.layout_exp SET sql = ''SELECT 1'''),
-      ('SELECT * FROM velox.clausula_in_sessao'),
-      ('SELECT * FROM velox.velox_session_sessao'),
+      ('SELECT * FROM velox.clausula_in_dados'),
+      ('SELECT * FROM velox.velox_session_dados'),
       ('DELETE FROM velox_fis.inconsistencia_contabil_pendente')) AS t(stmt) LOOP
     v_ok := true;
     BEGIN

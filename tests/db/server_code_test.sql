@@ -161,7 +161,7 @@ BEGIN
   PERFORM velox_fis.pkg_inconsistencia_contabil_verificar();  -- nothing pending any more
 
   DELETE FROM velox_fis.inconsistencia_contabilizacao;
-  IF EXISTS (SELECT 1 FROM velox_fis.inconsistencia_contabilizacao_sessao) THEN
+  IF EXISTS (SELECT 1 FROM velox_fis.inconsistencia_contabilizacao_dados) THEN
     RAISE EXCEPTION 'rows left after the report''s delete';
   END IF;
 END

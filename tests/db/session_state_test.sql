@@ -61,11 +61,11 @@ BEGIN
 
   -- Written as other sessions would have written them, without this session's triggers.
   SET LOCAL session_replication_role = replica;
-  INSERT INTO velox.clausula_in_sessao (sessao_pid, sessao_inicio, chave, numero) VALUES
+  INSERT INTO velox.clausula_in_dados (sessao_pid, sessao_inicio, chave, numero) VALUES
     (v_outro, now() - interval '1 hour', 99, 1),           -- live other session
     (2147483000, now() - interval '2 hours', 99, 2),      -- ended session
     (pg_backend_pid(), now() - interval '3 days', 99, 3); -- earlier session with our pid
-  INSERT INTO velox.velox_session_sessao (sessao_pid, sessao_inicio, name, c_value, n_value) VALUES
+  INSERT INTO velox.velox_session_dados (sessao_pid, sessao_inicio, name, c_value, n_value) VALUES
     (v_outro, now() - interval '1 hour', '*BDE*LANGUAGE', '2', 1),
     (pg_backend_pid(), now() - interval '3 days', '*BDE*LANGUAGE', '3', 1);
   SET LOCAL session_replication_role = origin;
@@ -91,13 +91,13 @@ BEGIN
   IF v_n <> 1 THEN RAISE EXCEPTION 'own hand-over rows: %', v_n; END IF;
 
   -- Only the live other session's rows are left besides ours.
-  SELECT count(*) INTO v_n FROM velox.clausula_in_sessao
+  SELECT count(*) INTO v_n FROM velox.clausula_in_dados
    WHERE NOT (sessao_pid = pg_backend_pid() AND sessao_inicio = velox.sessao_inicio());
   IF v_n <> 1 THEN RAISE EXCEPTION 'key-list rows of other sessions left: % (expected the live one)', v_n; END IF;
-  IF NOT EXISTS (SELECT 1 FROM velox.clausula_in_sessao WHERE sessao_pid = v_outro AND numero = 1) THEN
+  IF NOT EXISTS (SELECT 1 FROM velox.clausula_in_dados WHERE sessao_pid = v_outro AND numero = 1) THEN
     RAISE EXCEPTION 'the live session''s row was touched';
   END IF;
-  SELECT count(*) INTO v_n FROM velox.velox_session_sessao WHERE sessao_pid = pg_backend_pid();
+  SELECT count(*) INTO v_n FROM velox.velox_session_dados WHERE sessao_pid = pg_backend_pid();
   IF v_n <> 1 THEN RAISE EXCEPTION 'hand-over rows of an earlier session with our pid left'; END IF;
 
   DELETE FROM velox.clausula_in WHERE chave = 99;

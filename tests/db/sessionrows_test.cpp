@@ -105,9 +105,9 @@ void SessionRowsTest::endedSessionRowsGone()
     // The first rows of the new session clear what ended sessions left behind.
     scalar(next, "INSERT INTO velox.clausula_in (chave, numero) VALUES (1, 20)");
     scalar(next, "INSERT INTO velox.velox_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '1', 1)");
-    QCOMPARE(db_->scalar(QStringLiteral("SELECT count(*) FROM velox.clausula_in_sessao WHERE sessao_pid = ") + pid),
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT count(*) FROM velox.clausula_in_dados WHERE sessao_pid = ") + pid),
              QStringLiteral("0"));
-    QCOMPARE(db_->scalar(QStringLiteral("SELECT count(*) FROM velox.velox_session_sessao WHERE sessao_pid = ") + pid),
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT count(*) FROM velox.velox_session_dados WHERE sessao_pid = ") + pid),
              QStringLiteral("0"));
 }
 
