@@ -435,7 +435,7 @@ private Q_SLOTS:
         const auto shown = takeMessages();
         QCOMPARE(shown.size(), 6);
         for (int i = 0; i < 6; i += 2) {
-            QVERIFY(shown[i].text.startsWith(QLatin1String("O campo Código ZPL 203 dpi")));
+            QVERIFY2(shown[i].text.startsWith(QStringLiteral("O campo Código ZPL 203 dpi")), qPrintable(shown[i].text));
             QCOMPARE(shown[i + 1].text, QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"));
             QCOMPARE(shown[i + 1].fontSize, 20);
             QVERIFY(shown[i + 1].errorSound && shown[i + 1].onUiThread);
