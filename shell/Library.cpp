@@ -116,17 +116,19 @@ void InitializeLibrary()
         static char* argv[] = {name, nullptr};
         s.application = new QApplication(argc, argv);
     }
-    // The module's date format, its own and not the host's.
-    shell::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
-
     // Start-up objects, in this order: the lookup dialogs (TF_PesquisaGlobal,
     // TF_PesquisaGlobal2, TF_PesquisaGlobal5, TF_PesquisaGlobal5Report) go first once they
     // exist, then the error dialog, then the data module.
-    if (haveWidgets())
-        F_Erro = new TF_Erro();
-    else
+    if (haveWidgets()) {
+        if (!F_Erro)
+            F_Erro = new TF_Erro();
+    } else {
         writeToStandardError("start-up", "the process has no QApplication: windows are not available");
+    }
     DataModule_Library = new TDataModule_Library();
+
+    // The module's date format, its own and not the host's.
+    shell::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
 }
 
 void ShowInternalLabelWindow(TF_ImpressaoEtiquetaInterna* window, bool modal)
