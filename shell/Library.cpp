@@ -193,9 +193,15 @@ __attribute__((visibility("default"))) void Ex_F_ImpressaoEtiquetaInterna(void*,
             throw app::Error(QStringLiteral("O processo não tem QApplication: a janela não pode ser aberta."));
         auto* window = new TF_ImpressaoEtiquetaInterna();
         F_ImpressaoEtiquetaInterna = window;
+        // When the current window goes, a window still open (modeless, opened earlier) becomes
+        // the current one again, so its child windows never read a destroyed window.
         QObject::connect(window, &QObject::destroyed, [window] {
-            if (F_ImpressaoEtiquetaInterna == window)
-                F_ImpressaoEtiquetaInterna = nullptr;
+            if (F_ImpressaoEtiquetaInterna && F_ImpressaoEtiquetaInterna != window)
+                return; // (the window's destructor may have cleared it already)
+            F_ImpressaoEtiquetaInterna = nullptr;
+            for (const auto& open : state().modelessWindows)
+                if (open && open.data() != window)
+                    F_ImpressaoEtiquetaInterna = open.data();
         });
         ShowInternalLabelWindow(window, modal != 0);
     });

@@ -219,7 +219,7 @@ private Q_SLOTS:
         }
     }
 
-    void modelessWindowKeepsItsReferenceUntilTheNextOne()
+    void currentWindowFollowsTheOpenWindows()
     {
         DBSync(nullptr, host, nullptr);
         Ex_F_ImpressaoEtiquetaInterna(nullptr, 0);
@@ -230,6 +230,18 @@ private Q_SLOTS:
         QVERIFY(first->isVisible()); // the earlier window stays open
         first->close();
         QTRY_VERIFY(!first);
+        QCOMPARE(F_ImpressaoEtiquetaInterna, second.data());
+        // A modal window in between: afterwards the open one is the current window again.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (F_ImpressaoEtiquetaInterna && F_ImpressaoEtiquetaInterna != second
+                && F_ImpressaoEtiquetaInterna->isVisible())
+                F_ImpressaoEtiquetaInterna->reject();
+        });
+        closer.start(20);
+        Ex_F_ImpressaoEtiquetaInterna(nullptr, 1);
+        closer.stop();
+        QVERIFY(messages.isEmpty());
         QCOMPARE(F_ImpressaoEtiquetaInterna, second.data());
         // A DBSync while it is open tells its lists to drop their rows.
         QSignalSpy closing(DataModule_Library, &TDataModule_Library::datasetsClosing);
