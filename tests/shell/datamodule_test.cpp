@@ -152,6 +152,11 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, extraParams);
         QFETCH(int, company);
+        // New sessions of this database start with company 5, so 1 below comes from the set-up.
+        testDb->exec(QStringLiteral("ALTER DATABASE %1 SET velox.empresa = '5'").arg(testDb->name()));
+        const auto reset = qScopeGuard([this] {
+            testDb->exec(QStringLiteral("ALTER DATABASE %1 RESET velox.empresa").arg(testDb->name()));
+        });
         TDataModule_Library module;
         module.Database1->setParams(QStringList{QStringLiteral("CONNINFO=") + testDb->conninfo()} + extraParams);
         QCOMPARE(GetCurrentCompany(), QVariant(company));

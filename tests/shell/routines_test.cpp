@@ -314,10 +314,10 @@ private Q_SLOTS:
         testDb->exec(QStringLiteral(
             "INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao) VALUES"
             " (9101, 'Unicode'), (9102, 'Texto'), (9103, 'Vazio');"
-            "INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp) VALUES"
-            " (9201, 9101), (9202, 9102);"
-            "INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, tipo) VALUES"
-            " (9301, 9201, 'C'), (9302, 9201, 'U'), (9303, 9202, 'C'), (9304, 9202, 'u');"));
+            "INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem) VALUES"
+            " (9201, 9101, 1), (9202, 9102, 1);"
+            "INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo) VALUES"
+            " (9301, 9201, 1, 'C'), (9302, 9201, 2, 'U'), (9303, 9202, 1, 'C'), (9304, 9202, 2, 'u');"));
         QVERIFY(LayoutHasUnicodeFields(9101));
         QVERIFY(!LayoutHasUnicodeFields(9102)); // 'u' is not 'U'
         QVERIFY(!LayoutHasUnicodeFields(9103));
