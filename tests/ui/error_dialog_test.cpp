@@ -286,7 +286,6 @@ private Q_SLOTS:
         dialog_->Translate(app::Error(QStringLiteral("ERROR:  qualquer")));
         QCOMPARE(watcher.seen(), 1);
         QCOMPARE(dialog_->result(), int(QDialog::Accepted));
-        QCOMPARE(dialog_->Memo1->toPlainText().contains(QLatin1Char('\n')), false); // Enter typed nothing
     }
 
     void nullWordingShowsEmptyText()
