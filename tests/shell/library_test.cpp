@@ -70,6 +70,40 @@ private Q_SLOTS:
         QCOMPARE(db::Database::byAlias(QStringLiteral("Data_Base")), DataModule_Library->Database1.get());
     }
 
+    void windowBeforeAnyDBSyncUsesAConnectionOfItsOwn()
+    {
+        // Database1 still has its design-time parameters; the connection string of a
+        // connection of its own comes from the environment here.
+        const QByteArray saved = qgetenv("ETIQUETA_DB");
+        qputenv("ETIQUETA_DB", testDb->conninfo().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("ETIQUETA_DB", saved); });
+        QTimer closer;
+        bool shown = false;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (F_ImpressaoEtiquetaInterna && F_ImpressaoEtiquetaInterna->isVisible()) {
+                shown = true;
+                F_ImpressaoEtiquetaInterna->reject();
+            }
+        });
+        closer.start(20);
+
+        Ex_F_ImpressaoEtiquetaInterna(nullptr, 1);
+
+        QVERIFY(shown);
+        QVERIFY(messages.isEmpty());
+        db::Database& d = *DataModule_Library->Database1;
+        QVERIFY(d.connected());
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.mutex());
+            QVERIFY(d.handle() != host);
+        }
+        // The set-up of a connection of its own ran: role and company of the defaults.
+        db::Query q(d, QStringLiteral("SELECT current_user AS papel"));
+        q.open();
+        QCOMPARE(q.field(QStringLiteral("PAPEL")).toString(), QStringLiteral("velox_user"));
+        QCOMPARE(GetCurrentCompany(), QVariant(1));
+    }
+
     // ---- DBSync --------------------------------------------------------------------------
 
     void dbSync_data()
