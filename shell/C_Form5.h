@@ -48,4 +48,5 @@ protected:
 
 public Q_SLOTS:
     virtual void B_SairClick();
+    void Sair1Click(); // clicks B_Sair: Escape closes the way "&Sair" does
 };

@@ -16,9 +16,10 @@ enum class Kind { Error, Warning, Information, Confirmation };
 enum class Buttons { Ok, YesNo, OkCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
-// Shows a message box (UI thread). Title empty: the application's name.
-Answer message(Kind kind, const QString& text, Buttons buttons = Buttons::Ok,
-               const QString& title = {}, QWidget* parent = nullptr);
+// Shows a message box on the UI thread (from another thread it waits there). Title empty: the
+// application's name. Buttons read "OK", "&Sim", "&Não", "Cancelar".
+Answer message(Kind kind, const QString& text, Buttons buttons = Buttons::Ok, const QString& title = {},
+    QWidget* parent = nullptr);
 
 // Replaces the presenter (tests answer boxes and read their texts). nullptr restores the real one.
 using Presenter = std::function<Answer(Kind, const QString& title, const QString& text, Buttons)>;
@@ -45,5 +46,16 @@ void runOnUiThread(const std::function<void()>& f);
 using Opener = std::function<bool(const QUrl&)>;
 void setOpener(Opener opener); // nullptr restores QDesktopServices::openUrl
 bool openUrl(const QUrl& url);
+
+// Sound output: the system beep and playing a sound file with an available player.
+// Tests replace it to observe which one happened. Empty members keep the real behaviour.
+struct SoundOutput {
+    std::function<void()> beep;
+    std::function<bool(const QString& path)> playFile; // false: could not play
+};
+void setSoundOutput(SoundOutput output); // SoundOutput{} restores the real one
+void beep();
+// Starts playing a sound file (paplay, aplay or pw-play); false when the file or a player is missing.
+bool playSoundFile(const QString& path);
 
 } // namespace ui

@@ -1,0 +1,742 @@
+#include "output/PrinterTransport.h"
+
+#include "platform/Errors.h"
+#include "platform/Settings.h"
+#include "platform/Spooler.h"
+#include "platform/SystemPrinter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace output {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ---- code page ----------------------------------------------------------------------------
+
+// Windows-1252 0x80..0x9F; the five unassigned bytes map to the C1 control of the same value,
+// so every byte survives a round trip.
+constexpr std::array<char16_t, 32> cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char ansiByte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (std::size_t i = 0; i < cp1252High.size(); ++i)
+        if (cp1252High[i] == c)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+enum class Encoding { Utf8, Ansi };
+
+QByteArray encode(const QString& text, Encoding e)
+{
+    return e == Encoding::Utf8 ? text.toUtf8() : toAnsi(text);
+}
+
+QString decode(const QByteArray& bytes, Encoding e)
+{
+    return e == Encoding::Utf8 ? QString::fromUtf8(bytes) : fromAnsi(bytes);
+}
+
+Encoding encodingFor(PortUse use)
+{
+    switch (use) {
+    case PortUse::FileToPort:
+    case PortUse::PrintRunLines:
+        return Encoding::Ansi;
+    case PortUse::TextToPort:
+    case PortUse::CopyFile:
+    case PortUse::ImageUpload:
+        break;
+    }
+    return Encoding::Utf8;
+}
+
+// ---- settings -----------------------------------------------------------------------------
+
+int timeoutMs(const char* key, double defaultSeconds)
+{
+    bool ok = false;
+    const double s = app::setting(QString::fromLatin1(key), defaultSeconds).toDouble(&ok);
+    if (!ok || s <= 0)
+        return static_cast<int>(defaultSeconds * 1000);
+    return static_cast<int>(qMin(s * 1000.0, double(INT_MAX)));
+}
+
+int connectTimeoutMs() { return timeoutMs("ports/connect_timeout", 5); }
+int writeTimeoutMs() { return timeoutMs("ports/write_timeout", 10); }
+
+QString errnoText(int e)
+{
+    return QString::fromLocal8Bit(std::strerror(e));
+}
+
+// ---- file descriptors ---------------------------------------------------------------------
+
+// A write to a pipe whose reader is gone raises SIGPIPE, which would end the host process.
+// The signal is blocked on this thread during the write, and one the write caused is taken.
+class SigpipeBlock {
+public:
+    SigpipeBlock()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeBlock()
+    {
+        if (!wasPending_) {
+            sigset_t pending;
+            sigemptyset(&pending);
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                const timespec zero{};
+                while (sigtimedwait(&pipe_, nullptr, &zero) < 0 && errno == EINTR) { }
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SigpipeBlock(const SigpipeBlock&) = delete;
+    SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+
+private:
+    sigset_t pipe_, old_;
+    bool wasPending_ = false;
+};
+
+// Waits for fd to accept more bytes. Returns 0, or the errno of the failure (ETIMEDOUT).
+int waitWritable(int fd, int timeout)
+{
+    for (;;) {
+        pollfd p { fd, POLLOUT, 0 };
+        const int r = ::poll(&p, 1, timeout);
+        if (r > 0)
+            return 0; // the next write tells what happened
+        if (r == 0)
+            return ETIMEDOUT;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+// Writes every byte; a target that takes nothing for the write time-out fails with ETIMEDOUT.
+int writeAll(int fd, const char* data, std::size_t size, bool socket, int timeout)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = socket ? ::send(fd, data + done, size - done, MSG_NOSIGNAL)
+                                 : ::write(fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0)
+            return EIO;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return errno;
+        if (const int e = waitWritable(fd, timeout))
+            return e;
+    }
+    return 0;
+}
+
+class TargetBase : public PortTarget {
+public:
+    explicit TargetBase(Encoding e) : encoding_(e) { }
+    bool writeText(const QString& text) override { return writeBytes(encode(text, encoding_)); }
+
+protected:
+    bool fail(const QString& what, int e)
+    {
+        error_ = what + QStringLiteral(": ") + errnoText(e);
+        return false;
+    }
+    Encoding encoding_;
+};
+
+// A file, a device or a pipe.
+class FileTarget final : public TargetBase {
+public:
+    FileTarget(QString path, bool create, Encoding e) : TargetBase(e), path_(std::move(path)), create_(create) { }
+    ~FileTarget() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    bool open() override
+    {
+        if (fd_ >= 0)
+            return true;
+        const QByteArray p = QFile::encodeName(path_);
+        // Non-blocking: a pipe without reader or a serial line without carrier fails or
+        // waits through poll instead of blocking for ever. Devices are never created.
+        int flags = O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+        if (create_)
+            flags |= O_CREAT;
+        int fd;
+        do
+            fd = ::open(p.constData(), flags, 0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return fail(path_, errno);
+        // A serial line would turn LF into CR LF; label bytes go out unchanged.
+        termios t {};
+        if (::isatty(fd) && ::tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST)) {
+            t.c_oflag &= ~OPOST;
+            ::tcsetattr(fd, TCSANOW, &t);
+        }
+        fd_ = fd;
+        return true;
+    }
+
+    bool writeBytes(const QByteArray& bytes) override
+    {
+        if (fd_ < 0)
+            return fail(path_, EBADF);
+        SigpipeBlock block;
+        if (const int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), false, writeTimeoutMs()))
+            return fail(path_, e);
+        return true;
+    }
+
+    bool close() override
+    {
+        if (fd_ < 0)
+            return fail(path_, EBADF);
+        const int fd = fd_;
+        fd_ = -1;
+        // Linux releases the descriptor even when close reports EINTR.
+        if (::close(fd) != 0 && errno != EINTR)
+            return fail(path_, errno);
+        return true;
+    }
+
+private:
+    QString path_;
+    bool create_;
+    int fd_ = -1;
+};
+
+// A network label printer on a raw TCP port.
+class TcpTarget final : public TargetBase {
+public:
+    TcpTarget(QString host, quint16 port, Encoding e) : TargetBase(e), host_(std::move(host)), port_(port) { }
+    ~TcpTarget() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    bool open() override
+    {
+        if (fd_ >= 0)
+            return true;
+        addrinfo hints {};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* list = nullptr;
+        const QByteArray h = host_.toUtf8();
+        const QByteArray s = QByteArray::number(port_);
+        if (const int r = ::getaddrinfo(h.constData(), s.constData(), &hints, &list); r != 0) {
+            error_ = where() + QStringLiteral(": ") + QString::fromLocal8Bit(::gai_strerror(r));
+            return false;
+        }
+        const auto deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs());
+        int lastError = ECONNREFUSED;
+        for (addrinfo* a = list; a && fd_ < 0; a = a->ai_next) {
+            const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+            if (fd < 0) {
+                lastError = errno;
+                continue;
+            }
+            if (const int e = connectWithin(fd, a, deadline)) {
+                lastError = e;
+                ::close(fd);
+                continue;
+            }
+            fd_ = fd;
+        }
+        ::freeaddrinfo(list);
+        if (fd_ < 0)
+            return fail(where(), lastError);
+        return true;
+    }
+
+    // Done when the printer has acknowledged every byte: a peer that went away resets the
+    // connection instead, and that is a failed write, not a label silently lost.
+    bool writeBytes(const QByteArray& bytes) override
+    {
+        if (fd_ < 0)
+            return fail(where(), EBADF);
+        const int timeout = writeTimeoutMs();
+        if (int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), true, timeout))
+            return fail(where(), e);
+        if (const int e = waitAcknowledged(timeout))
+            return fail(where(), e);
+        return true;
+    }
+
+    bool close() override
+    {
+        if (fd_ < 0)
+            return fail(where(), EBADF);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            return fail(where(), errno);
+        return true;
+    }
+
+private:
+    QString where() const { return QStringLiteral("tcp://%1:%2").arg(host_).arg(port_); }
+
+    static int connectWithin(int fd, const addrinfo* a, Clock::time_point deadline)
+    {
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0)
+            return 0;
+        if (errno != EINPROGRESS && errno != EINTR)
+            return errno;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return ETIMEDOUT;
+            pollfd p { fd, POLLOUT, 0 };
+            const int r = ::poll(&p, 1, int(left.count()));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                return errno;
+            if (r == 0)
+                return ETIMEDOUT;
+            int err = 0;
+            socklen_t len = sizeof err;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+                return errno;
+            return err;
+        }
+    }
+
+    int socketError() const
+    {
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+            return errno;
+        if (err)
+            return err;
+        tcp_info info {};
+        len = sizeof info;
+        if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_state == TCP_CLOSE)
+            return ECONNRESET;
+        return 0;
+    }
+
+    // Waits until the send queue is empty; fails when the connection breaks, or when the
+    // queue does not shrink for the write time-out.
+    int waitAcknowledged(int timeout) const
+    {
+        int last = -1;
+        auto progress = Clock::now();
+        for (;;) {
+            if (const int e = socketError())
+                return e;
+            int queued = 0;
+            if (::ioctl(fd_, SIOCOUTQ, &queued) != 0)
+                return errno;
+            if (queued == 0)
+                return socketError();
+            const auto now = Clock::now();
+            if (queued != last) {
+                last = queued;
+                progress = now;
+            } else if (now - progress >= std::chrono::milliseconds(timeout)) {
+                return ETIMEDOUT;
+            }
+            pollfd p { fd_, 0, 0 }; // wakes on error or hang-up only
+            ::poll(&p, 1, 5);
+        }
+    }
+
+    QString host_;
+    quint16 port_;
+    int fd_ = -1;
+};
+
+// The system printer as a text printer.
+class PrinterTarget final : public TargetBase {
+public:
+    using TargetBase::TargetBase;
+
+    bool select() { return printer_.select(); }
+
+    bool open() override
+    {
+        if (printer_.isOpen() || printer_.open(QStringLiteral("Etiqueta")))
+            return true;
+        error_ = QStringLiteral("the system printer cannot start a job");
+        return false;
+    }
+    bool writeText(const QString& text) override
+    {
+        if (printer_.write(text))
+            return true;
+        error_ = QStringLiteral("the system printer job is not open");
+        return false;
+    }
+    bool writeBytes(const QByteArray& bytes) override { return writeText(decode(bytes, encoding_)); }
+    bool close() override
+    {
+        if (printer_.close())
+            return true;
+        error_ = QStringLiteral("the system printer job did not end well");
+        return false;
+    }
+
+private:
+    SystemPrinter printer_;
+};
+
+// ---- files --------------------------------------------------------------------------------
+
+// Reads a whole file; on a failure returns what was read before it and sets error.
+QByteArray readFile(const QString& name, int& error)
+{
+    QByteArray out;
+    error = 0;
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = errno;
+        return out;
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, n);
+            continue;
+        }
+        if (n == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        error = errno;
+        break;
+    }
+    ::close(fd);
+    return out;
+}
+
+QString technicalCode(int code)
+{
+    return QStringLiteral("\n\nCódigo Técnico do Erro => ") + QString::number(code);
+}
+
+} // namespace
+
+// ---- public helpers -----------------------------------------------------------------------
+
+QByteArray toAnsi(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        out.append(ansiByte(c.unicode()));
+    return out;
+}
+
+QString fromAnsi(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        out.append(u >= 0x80 && u < 0xA0 ? QChar(cp1252High[u - 0x80]) : QChar(u));
+    }
+    return out;
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= 32)
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString selectFailedMessage(const QString& port)
+{
+    return QStringLiteral("Problemas ao abrir conexão com a porta ") + port + QStringLiteral(" da impressora !");
+}
+
+QString openFailedMessage(const QString& port)
+{
+    return QStringLiteral("Problemas ao abrir a porta ") + port + QStringLiteral(" da impressora !");
+}
+
+QString writeFailedMessage()
+{
+    return QStringLiteral("Problemas ao enviar dados para a impressora !");
+}
+
+QString closeFailedMessage()
+{
+    return QStringLiteral("Problemas ao fechar a conexão com a impressora !");
+}
+
+std::optional<QString> dosDevicePath(const QString& name)
+{
+    static const QRegularExpression dos(QStringLiteral("^(LPT|COM)([1-9][0-9]{0,2})$|^(PRN|AUX|NUL)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString key = name.toUpper();
+    if (key.endsWith(u':'))
+        key.chop(1);
+    const auto m = dos.match(key);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString mapped = app::setting(QStringLiteral("devices/") + key).toString();
+    if (!mapped.isEmpty())
+        return mapped;
+    if (key == u"PRN")
+        return dosDevicePath(QStringLiteral("LPT1"));
+    if (key == u"AUX")
+        return dosDevicePath(QStringLiteral("COM1"));
+    if (key == u"NUL")
+        return QStringLiteral("/dev/null");
+    const int n = m.captured(2).toInt() - 1;
+    if (m.captured(1) == u"COM")
+        return QStringLiteral("/dev/ttyS%1").arg(n);
+    const QString usb = QStringLiteral("/dev/usb/lp%1").arg(n);
+    if (QFileInfo::exists(usb))
+        return usb;
+    return QStringLiteral("/dev/lp%1").arg(n);
+}
+
+std::optional<PortAddress> resolvePort(const QString& port, PortUse use)
+{
+    PortAddress a;
+    const bool tsprn = port == u"TSPRN";
+    const bool prn = port == u"PRN";
+    if ((tsprn && use != PortUse::CopyFile)
+        || (prn && (use == PortUse::FileToPort || use == PortUse::ImageUpload))) {
+        a.kind = PortAddress::Kind::SystemPrinter;
+        return a;
+    }
+    if (port.startsWith(QStringLiteral("tcp://"), Qt::CaseInsensitive)) {
+        const QUrl url(port, QUrl::StrictMode);
+        const bool bare = url.path().isEmpty() || url.path() == u"/";
+        if (!url.isValid() || url.host().isEmpty() || !bare || url.hasQuery() || url.hasFragment()
+            || !url.userInfo().isEmpty() || url.port() == 0)
+            return std::nullopt;
+        a.kind = PortAddress::Kind::Network;
+        a.host = url.host();
+        a.port = quint16(url.port(9100));
+        return a;
+    }
+    if (port.isEmpty() || port.contains(QChar(0)))
+        return std::nullopt;
+    if (auto device = dosDevicePath(port)) {
+        a.kind = PortAddress::Kind::Device;
+        a.path = *device;
+        return a;
+    }
+    a.kind = PortAddress::Kind::Path;
+    a.path = port;
+    return a;
+}
+
+std::unique_ptr<PortTarget> selectPortTarget(const QString& port, PortUse use)
+{
+    const auto a = resolvePort(port, use);
+    if (!a)
+        return nullptr;
+    const Encoding e = encodingFor(use);
+    switch (a->kind) {
+    case PortAddress::Kind::SystemPrinter: {
+        auto t = std::make_unique<PrinterTarget>(e);
+        if (!t->select())
+            return nullptr;
+        return t;
+    }
+    case PortAddress::Kind::Network:
+        return std::make_unique<TcpTarget>(a->host, a->port, e);
+    case PortAddress::Kind::Device:
+        return std::make_unique<FileTarget>(a->path, false, e);
+    case PortAddress::Kind::Path:
+        break;
+    }
+    return std::make_unique<FileTarget>(a->path, true, e);
+}
+
+} // namespace output
+
+using namespace output;
+
+// ---- the sending operations ---------------------------------------------------------------
+
+void SendTextToPort(const QString& text, const QString& port)
+{
+    if (trimBlanks(text).isEmpty())
+        return;
+    auto target = selectPortTarget(port, PortUse::TextToPort);
+    if (!target)
+        throw app::Error(selectFailedMessage(port));
+    if (!target->open())
+        throw app::Error(openFailedMessage(port));
+    const bool written = target->writeText(text + QStringLiteral("\r\n"));
+    const bool closed = target->close();
+    if (!closed)
+        throw app::Error(closeFailedMessage());
+    if (!written)
+        throw app::Error(writeFailedMessage());
+}
+
+bool SendFileToPort(const QString& fileName, const QString& port, const SyncMessage& report)
+{
+    bool failed = false;
+    const auto tell = [&](const QString& message) {
+        failed = true;
+        if (report)
+            report(message, 20, true);
+    };
+
+    const QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.exists())
+        return true;
+
+    QByteArray bytes;
+    if (info.isDir()) {
+        tell(QStringLiteral("Problemas ao acessar o arquivo de impressão \"") + fileName + QStringLiteral("\"!"));
+    } else {
+        int error = 0;
+        bytes = readFile(fileName, error);
+        if (error)
+            tell(QStringLiteral("Problemas ao ler o arquivo de impressão \"") + fileName + QStringLiteral("\"!"));
+    }
+    bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
+    if (bytes.isEmpty())
+        return failed;
+
+    // Each failure is told once; a target that was never selected or opened is not written.
+    auto target = selectPortTarget(port, PortUse::FileToPort);
+    if (!target) {
+        tell(selectFailedMessage(port));
+        return failed;
+    }
+    if (!target->open()) {
+        tell(openFailedMessage(port));
+        return failed;
+    }
+    const bool written = target->writeBytes(bytes + "\r\n");
+    if (!written)
+        tell(writeFailedMessage());
+    if (!target->close())
+        tell(closeFailedMessage());
+    return failed;
+}
+
+int SendFileToSpooler(const QString& fileName, const QString& printerName, const SyncMessage& report)
+{
+    const auto tell = [&](const QString& message) {
+        if (report)
+            report(message, 9, true);
+    };
+    // A failure always yields a nonzero code, also when the queue gave none.
+    const auto codeOf = [](int code) { return code != 0 ? code : 0x0500; };
+
+    auto session = spooler::openSession();
+    const QString name = printerName.isEmpty() ? session->defaultDestination() : printerName;
+    if (name.isEmpty() || !session->openDestination(name)) {
+        tell(QStringLiteral("Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma "
+                            "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
+                            "a porta \"LPT1\"!"));
+        return codeOf(name.isEmpty() ? 0x0406 : session->lastError());
+    }
+
+    const QString title = QFileInfo(fileName).fileName();
+    if (!session->createJob(title)) {
+        const int code = codeOf(session->lastError());
+        tell(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!") + technicalCode(code));
+        return code;
+    }
+
+    const auto transferFailed = [&](int code) {
+        code = codeOf(code);
+        session->cancelJob(); // a job without its document would wait in the queue for nothing
+        tell(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!") + technicalCode(code));
+        return code;
+    };
+    int readError = 0;
+    const QByteArray bytes = readFile(fileName, readError);
+    if (readError)
+        return transferFailed(readError);
+    if (!session->startDocument(title))
+        return transferFailed(session->lastError());
+    constexpr qsizetype chunk = 65536;
+    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+        if (!session->writeData(bytes.constData() + at, std::size_t(qMin(chunk, bytes.size() - at))))
+            return transferFailed(session->lastError());
+    }
+    if (!session->finishDocument()) {
+        const int code = codeOf(session->lastError());
+        session->cancelJob();
+        tell(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!") + technicalCode(code));
+        return code;
+    }
+    return 0;
+}
+
+bool CopyFileToPort(const QString& fileName, const QString& port)
+{
+    int error = 0;
+    const QByteArray bytes = readFile(fileName, error);
+    if (error)
+        return false;
+    auto target = selectPortTarget(port, PortUse::CopyFile);
+    if (!target || !target->open())
+        return false;
+    const bool written = target->writeBytes(bytes);
+    const bool closed = target->close();
+    return written && closed;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Printer transport: what a port name means to each sender, and the four sending operations.
+//
+// Port names. "TSPRN" (and for some senders "PRN") is the system printer. "tcp://HOST[:PORT]"
+// (port 9100 when omitted) is a network label printer reached over a raw TCP connection. DOS
+// device names (LPTn, COMn, PRN, AUX, NUL, with or without a trailing colon, any case) are
+// mapped to Linux devices by the settings group [devices], else LPTn -> /dev/usb/lp{n-1} when
+// it exists, otherwise /dev/lp{n-1}; COMn -> /dev/ttyS{n-1}; PRN as LPT1; AUX as COM1. Any
+// other name is a path, opened for writing, created or truncated.
+//
+// Thread contract: every function runs on its caller's thread and may be called from any
+// thread. A PortTarget belongs to one thread.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// How the generator shows a message: the text, the font size of the message window, and
+// whether the error tone sounds (the generator's error flag). Called synchronously; the
+// sender goes on when it returns.
+using SyncMessage = std::function<void(const QString& text, int fontSize, bool errorSound)>;
+
+// Writes one label text to a port: UTF-8 (no byte-order mark) and CR LF to a device or file;
+// "TSPRN" prints it on the system printer. A text made only of blanks and control characters
+// sends nothing. Throws app::Error with the transport's messages.
+void SendTextToPort(const QString& text, const QString& port);
+
+// Sends a label file the generator wrote: its lines (single-byte code page) joined without
+// their line ends, then CR LF. "TSPRN" and "PRN" print on the system printer. Reports failures
+// through report (font 20, error tone) and never throws for them. Returns the error flag:
+// false when sent; true, silently, when the file does not exist.
+bool SendFileToPort(const QString& fileName, const QString& port, const SyncMessage& report);
+
+// Hands a label file unchanged to the print queue as one job on printerName (empty: the
+// current printer). Reports failures through report (font 9, error tone). Returns 0 when the
+// job was queued, else the code of the last failure.
+int SendFileToSpooler(const QString& fileName, const QString& printerName, const SyncMessage& report);
+
+// Copies the file's bytes unchanged to the device or file named by port (no pseudo-port) and
+// returns when the copy is complete. Reports nothing; the result tells whether it worked.
+bool CopyFileToPort(const QString& fileName, const QString& port);
+
+namespace output {
+
+// The senders, each with its own reading of the pseudo-ports and its own encoding.
+enum class PortUse {
+    TextToPort, // "TSPRN" printer; "PRN" device; UTF-8
+    FileToPort, // "TSPRN", "PRN" printer; single-byte code page
+    PrintRunLines, // classic labels written line by line: "TSPRN" printer; "PRN" device; code page
+    CopyFile, // no pseudo-port; bytes unchanged
+    ImageUpload, // "TSPRN", "PRN" printer; UTF-8
+};
+
+// Where a port name leads for one sender.
+struct PortAddress {
+    enum class Kind { SystemPrinter, Path, Device, Network };
+    Kind kind = Kind::Path;
+    QString path; // Path and Device: what is opened
+    QString host; // Network
+    quint16 port = 0;
+};
+// nullopt when the name cannot stand for any target (empty, or a malformed tcp:// address).
+std::optional<PortAddress> resolvePort(const QString& port, PortUse use);
+
+// The Linux device a DOS device name stands for; nullopt when name is not such a name.
+std::optional<QString> dosDevicePath(const QString& name);
+
+// One opened port. The steps of the transport: selectPortTarget, open, write..., close.
+// The destructor closes a target still open, ignoring errors.
+class PortTarget {
+public:
+    virtual ~PortTarget() = default;
+    virtual bool open() = 0;
+    // Writes text in the sender's encoding (the system printer prints the characters).
+    virtual bool writeText(const QString& text) = 0;
+    // Writes bytes as they are (the system printer prints them read in the sender's encoding).
+    virtual bool writeBytes(const QByteArray& bytes) = 0;
+    virtual bool close() = 0;
+    // Why the last step failed (for logs and technical texts; the user sees the messages below).
+    QString errorString() const { return error_; }
+
+protected:
+    QString error_;
+};
+// nullptr when the target cannot be selected.
+std::unique_ptr<PortTarget> selectPortTarget(const QString& port, PortUse use);
+
+// The system's single-byte (ANSI) code page, Windows-1252: every byte maps to one character
+// and back; characters outside it become '?'.
+QByteArray toAnsi(const QString& text);
+QString fromAnsi(const QByteArray& bytes);
+
+// Text without leading and trailing blanks and control characters (codes up to 32).
+QString trimBlanks(const QString& text);
+
+// The transport's messages.
+QString selectFailedMessage(const QString& port);
+QString openFailedMessage(const QString& port);
+QString writeFailedMessage();
+QString closeFailedMessage();
+
+} // namespace output

@@ -1,0 +1,136 @@
+#include "output/U_PortaImpressao.h"
+
+#include "output/PrinterTransport.h"
+#include "platform/Errors.h"
+#include "platform/ui/Ui.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString notSelected = QStringLiteral("A porta de impressão não foi selecionada!");
+
+[[noreturn]] void ioError(const QString& action, const QFile& file)
+{
+    throw app::Error(QStringLiteral("Erro de entrada/saída ao %1 o arquivo %2: %3")
+                         .arg(action, file.fileName(), file.errorString()));
+}
+
+} // namespace
+
+QString PortIniPath() { return QDir::current().filePath(QStringLiteral("PORT.INI")); }
+
+std::optional<QString> ReadPortName()
+{
+    QFile file(PortIniPath());
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        ioError(QStringLiteral("ler"), file);
+    QByteArray line;
+    char c;
+    while (file.getChar(&c) && c != '\r' && c != '\n')
+        line.append(c);
+    if (file.error() != QFileDevice::NoError)
+        ioError(QStringLiteral("ler"), file);
+    return output::trimBlanks(output::fromAnsi(line.mid(7)));
+}
+
+QString RequirePortName()
+{
+    auto port = ReadPortName();
+    if (!port) {
+        ui::message(ui::Kind::Error, notSelected, ui::Buttons::Ok);
+        ui::abortSilently();
+    }
+    return *port;
+}
+
+void WritePortName(const QString& port)
+{
+    QFile file(PortIniPath());
+    if (file.exists() && !file.remove())
+        ioError(QStringLiteral("apagar"), file);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ioError(QStringLiteral("criar"), file);
+    const QByteArray content = "[PORTA] " + output::toAnsi(port);
+    const bool written = file.write(content) == content.size() && file.flush();
+    const QString writeError = file.errorString();
+    file.close();
+    if (!written)
+        throw app::Error(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1: %2")
+                             .arg(file.fileName(), writeError));
+}
+
+TF_PortaImpressao::TF_PortaImpressao(QWidget* parent)
+    : TF_Single_Form5(parent)
+{
+    setObjectName(QStringLiteral("F_PortaImpressao"));
+    setWindowTitle(QStringLiteral("Porta Impressão"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint);
+
+    b_OK = addToolButton(
+        QStringLiteral("b_OK"), QStringLiteral("&OK"), QStringLiteral("Confirma a Porta de Impressão"));
+    QFont bold = b_OK->font();
+    bold.setBold(true);
+    b_OK->setFont(bold);
+    QPalette navy = b_OK->palette();
+    navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    b_OK->setPalette(navy);
+    connect(b_OK, &QToolButton::clicked, this, [this] { ui::guard([this] { b_OKClick(); }); });
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Porta"), contentArea());
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems({ QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"),
+        QStringLiteral("LPT2"), QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("COM1"),
+        QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4") });
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QString());
+
+    auto* group = new QHBoxLayout(GroupBox1);
+    group->addWidget(ComboBox1);
+    auto* area = contentArea()->layout() ? nullptr : new QVBoxLayout(contentArea());
+    if (area) {
+        area->addWidget(GroupBox1);
+        area->addStretch();
+    } else {
+        contentArea()->layout()->addWidget(GroupBox1);
+    }
+    resize(402, 196);
+}
+
+void TF_PortaImpressao::showEvent(QShowEvent* event)
+{
+    TF_Single_Form5::showEvent(event);
+    if (!event->spontaneous())
+        ui::guard([this] { FormShow(); });
+}
+
+void TF_PortaImpressao::FormShow()
+{
+    if (auto port = ReadPortName())
+        ComboBox1->setEditText(*port);
+}
+
+void TF_PortaImpressao::b_OKClick()
+{
+    if (ComboBox1->currentText().isEmpty()) {
+        ui::message(ui::Kind::Error, notSelected, ui::Buttons::Ok);
+        ui::abortSilently();
+    }
+    WritePortName(ComboBox1->currentText());
+    accept();
+}

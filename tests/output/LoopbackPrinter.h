@@ -1,0 +1,113 @@
+#pragma once
+// A raw TCP "label printer" on 127.0.0.1 for transport tests: it receives bytes, closes at
+// once, stalls, or lets its backlog fill so connections wait.
+#include <QByteArray>
+
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+class LoopbackPrinter {
+public:
+    enum class Mode {
+        Receive,      // reads until the sender closes
+        CloseAtOnce,  // accepts and closes without reading
+        Stall,        // accepts and never reads
+        BacklogFull,  // never accepts; one queued connection fills the backlog
+    };
+
+    explicit LoopbackPrinter(Mode mode) : mode_(mode)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (mode != Mode::Receive) {
+            int small = 4096; // little room on the receiving side
+            ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        }
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        ::listen(listener_, mode == Mode::BacklogFull ? 0 : 4);
+        if (mode == Mode::BacklogFull) {
+            filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ::connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            return;
+        }
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~LoopbackPrinter()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (filler_ >= 0)
+            ::close(filler_);
+        ::close(listener_);
+    }
+
+    quint16 port() const { return port_; }
+    QString url() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(port_); }
+    // What arrived, once the sender closed (Receive).
+    QByteArray received()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return data_;
+    }
+
+private:
+    // Gives up after 30 s without traffic, so a failing test cannot hang.
+    bool waitReadable(int fd)
+    {
+        for (int waited = 0; !stop_ && waited < 30000; waited += 50) {
+            pollfd p { fd, POLLIN, 0 };
+            if (::poll(&p, 1, 50) > 0)
+                return true;
+        }
+        return false;
+    }
+
+    void serve()
+    {
+        if (!waitReadable(listener_))
+            return;
+        const int c = ::accept(listener_, nullptr, nullptr);
+        if (c < 0)
+            return;
+        if (mode_ == Mode::CloseAtOnce) {
+            ::close(c);
+            return;
+        }
+        if (mode_ == Mode::Stall) {
+            while (!stop_)
+                ::usleep(20000);
+            ::close(c);
+            return;
+        }
+        char buf[65536];
+        while (waitReadable(c)) {
+            const ssize_t n = ::read(c, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            data_.append(buf, n);
+        }
+        ::close(c);
+    }
+
+    Mode mode_;
+    int listener_ = -1;
+    int filler_ = -1;
+    quint16 port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_ { false };
+    QByteArray data_;
+};

@@ -1,0 +1,202 @@
+// SendFileToSpooler: what the print queue is asked to do, with what title and bytes, and the
+// message and code of each failure.
+#include "output/PrinterTransport.h"
+#include "platform/Spooler.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Report {
+    QString text;
+    int fontSize;
+    bool sound;
+    bool operator==(const Report& o) const = default;
+};
+
+// What the fake queue saw, and which step it refuses.
+struct QueueLog {
+    QString failAt; // "open", "create", "start", "write", "finish" or empty
+    int code = 1030;
+    QString defaultPrinter = QStringLiteral("Zebra_Expedicao");
+    QStringList calls;
+    QString opened, title, documentName;
+    QByteArray bytes;
+};
+
+class FakeSession final : public spooler::Session {
+public:
+    explicit FakeSession(QueueLog& log) : log_(log) { }
+    QString defaultDestination() override
+    {
+        log_.calls << "default";
+        return log_.defaultPrinter;
+    }
+    bool openDestination(const QString& name) override
+    {
+        log_.calls << "open";
+        log_.opened = name;
+        return step("open");
+    }
+    bool createJob(const QString& title) override
+    {
+        log_.calls << "create";
+        log_.title = title;
+        return step("create");
+    }
+    bool startDocument(const QString& name) override
+    {
+        log_.calls << "start";
+        log_.documentName = name;
+        return step("start");
+    }
+    bool writeData(const char* data, std::size_t size) override
+    {
+        if (!log_.calls.endsWith("write"))
+            log_.calls << "write";
+        log_.bytes.append(data, qsizetype(size));
+        return step("write");
+    }
+    bool finishDocument() override
+    {
+        log_.calls << "finish";
+        return step("finish");
+    }
+    void cancelJob() override { log_.calls << "cancel"; }
+    int lastError() const override { return failed_ ? log_.code : 0; }
+
+private:
+    bool step(const char* name)
+    {
+        failed_ = log_.failAt == QLatin1String(name);
+        return !failed_;
+    }
+    QueueLog& log_;
+    bool failed_ = false;
+};
+
+const QString notFound = QStringLiteral(
+    "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma ou use impressão "
+    "diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!");
+
+} // namespace
+
+class SpoolerTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QueueLog log;
+    QString label;
+    QByteArray labelBytes;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        label = dir.filePath("etiqueta_0001234");
+        for (int i = 0; i < 200000; ++i)
+            labelBytes.append(char(i % 251)); // binary, several chunks
+        QFile f(label);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(labelBytes);
+    }
+
+    void init()
+    {
+        log = QueueLog();
+        spooler::setSessionFactory([this] { return std::make_unique<FakeSession>(log); });
+    }
+
+    void cleanupTestCase() { spooler::setSessionFactory(nullptr); }
+
+    void queuesTheFileUnchanged()
+    {
+        QList<Report> reports;
+        QCOMPARE(SendFileToSpooler(label, QString(), [&](const QString& t, int s, bool e) { reports.append({ t, s, e }); }),
+                 0);
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(log.calls, (QStringList { "default", "open", "create", "start", "write", "finish" }));
+        QCOMPARE(log.opened, "Zebra_Expedicao");
+        QCOMPARE(log.title, "etiqueta_0001234");
+        QCOMPARE(log.bytes, labelBytes);
+    }
+
+    void namedPrinterSkipsTheDefault()
+    {
+        QCOMPARE(SendFileToSpooler(label, "Zebra_Camara", {}), 0);
+        QCOMPARE(log.opened, "Zebra_Camara");
+        QVERIFY(!log.calls.contains("default"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("failAt");
+        QTest::addColumn<QString>("defaultPrinter");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("calls");
+        const QString tail = QStringLiteral("\n\nCódigo Técnico do Erro => ");
+        const QString add = "Problemas ao adicionar a impressão na fila de Impressão!" + tail;
+        const QString transfer = "Problemas ao transferir dados da impressão para fila de Impressão!" + tail;
+        const QString schedule = "Problemas ao escalonar impressão na fila de Impressão!" + tail;
+        QTest::newRow("no default printer") << "" << "" << "" << 1030 << notFound << QStringList { "default" };
+        QTest::newRow("printer cannot be opened") << "open" << "Zebra" << "" << 1030 << notFound
+                                                  << QStringList { "default", "open" };
+        QTest::newRow("job refused") << "create" << "Zebra" << "" << 1030 << add + "1030"
+                                     << QStringList { "default", "open", "create" };
+        QTest::newRow("label file missing") << "" << "Zebra" << "missing" << 2 << transfer + "2"
+                                            << QStringList { "default", "open", "create", "cancel" };
+        QTest::newRow("document refused") << "start" << "Zebra" << "" << 1030 << transfer + "1030"
+                                          << QStringList { "default", "open", "create", "start", "cancel" };
+        QTest::newRow("data refused") << "write" << "Zebra" << "" << 1030 << transfer + "1030"
+                                      << QStringList { "default", "open", "create", "start", "write", "cancel" };
+        QTest::newRow("not scheduled") << "finish" << "Zebra" << "" << 1030 << schedule + "1030"
+                                       << QStringList { "default", "open", "create", "start", "write", "finish", "cancel" };
+    }
+
+    void failures()
+    {
+        QFETCH(QString, failAt);
+        QFETCH(QString, defaultPrinter);
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QStringList, calls);
+        log.failAt = failAt;
+        log.defaultPrinter = defaultPrinter;
+        QList<Report> reports;
+        QCOMPARE(SendFileToSpooler(file.isEmpty() ? label : dir.filePath(file), QString(),
+                                   [&](const QString& t, int s, bool e) { reports.append({ t, s, e }); }),
+                 code);
+        QCOMPARE(reports, (QList<Report> { { message, 9, true } }));
+        QCOMPARE(log.calls, calls);
+    }
+
+    // A queue that gives no code still yields a nonzero result.
+    void failureWithoutCodeIsNotSuccess()
+    {
+        log.failAt = "finish";
+        log.code = 0;
+        QVERIFY(SendFileToSpooler(label, QString(), {}) != 0);
+    }
+
+    // The real CUPS client with no scheduler and no default printer.
+    void cupsWithoutPrinter()
+    {
+        spooler::setSessionFactory(nullptr);
+        qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath("no-cupsd.sock")));
+        qputenv("HOME", QFile::encodeName(dir.path()));
+        qunsetenv("PRINTER");
+        qunsetenv("LPDEST");
+        QList<Report> reports;
+        QVERIFY(SendFileToSpooler(label, QString(), [&](const QString& t, int s, bool e) { reports.append({ t, s, e }); })
+                != 0);
+        QCOMPARE(reports, (QList<Report> { { notFound, 9, true } }));
+    }
+};
+
+QTEST_MAIN(SpoolerTest)
+#include "spooler_test.moc"
