@@ -90,7 +90,7 @@ LocalDataset::LocalDataset(QObject* parent)
 {
 }
 
-void LocalDataset::setColumns(QList<Column> columns)
+void LocalDataset::setColumns(std::vector<Column> columns)
 {
     beginResetModel();
     columns_ = std::move(columns);
@@ -101,21 +101,8 @@ void LocalDataset::open(const QString& sql)
 {
     db::Query q(kAlias, sql);
     q.open();
-    QStringList fields;
-    for (int c = 0; c < q.fieldCount(); ++c)
-        fields << q.fieldName(c).toUpper();
-    std::vector<std::vector<QVariant>> rows;
-    rows.reserve(size_t(q.rowCount()));
-    for (int r = 0; r < q.rowCount(); ++r) {
-        std::vector<QVariant> values;
-        values.reserve(size_t(fields.size()));
-        for (int c = 0; c < fields.size(); ++c)
-            values.push_back(q.value(r, c).value());
-        rows.push_back(std::move(values));
-    }
     beginResetModel();
-    fields_ = std::move(fields);
-    rows_ = std::move(rows);
+    rows_.load(q);
     endResetModel();
 }
 
@@ -126,28 +113,23 @@ void LocalDataset::close()
     endResetModel();
 }
 
-int LocalDataset::fieldIndex(const QString& field) const
-{
-    return int(fields_.indexOf(field.toUpper()));
-}
-
 QVariant LocalDataset::value(int row, const QString& field) const
 {
-    const int c = fieldIndex(field);
-    if (row < 0 || row >= count() || c < 0)
+    const int f = rows_.fieldIndex(field);
+    if (row < 0 || row >= count() || f < 0)
         return {};
-    return rows_[size_t(row)][size_t(c)];
+    return rows_.value(row, f);
 }
 
 void LocalDataset::setValue(int row, const QString& field, const QVariant& value)
 {
-    const int c = fieldIndex(field);
-    if (row < 0 || row >= count() || c < 0)
+    const int f = rows_.fieldIndex(field);
+    if (row < 0 || row >= count() || f < 0)
         return;
-    rows_[size_t(row)][size_t(c)] = value;
-    for (int col = 0; col < columns_.size(); ++col) {
+    rows_.setValue(row, f, value);
+    for (size_t col = 0; col < columns_.size(); ++col) {
         if (columns_[col].field.compare(field, Qt::CaseInsensitive) == 0)
-            Q_EMIT dataChanged(index(row, col), index(row, col));
+            Q_EMIT dataChanged(index(row, int(col)), index(row, int(col)));
     }
 }
 
@@ -163,10 +145,7 @@ void LocalDataset::invertMarks(const QString& field)
         setValue(r, field, value(r, field).toInt() == 0 ? 1 : 0);
 }
 
-int LocalDataset::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
+int LocalDataset::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 int LocalDataset::columnCount(const QModelIndex& parent) const
 {
@@ -175,29 +154,31 @@ int LocalDataset::columnCount(const QModelIndex& parent) const
 
 QVariant LocalDataset::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.column() >= columns_.size())
+    if (!index.isValid() || size_t(index.column()) >= columns_.size())
         return {};
-    const Column& column = columns_[index.column()];
+    const Column& column = columns_[size_t(index.column())];
     const QVariant v = value(index.row(), column.field);
-    if (column.check) {
-        if (role == Qt::CheckStateRole)
+    switch (role) {
+    case Qt::DisplayRole:
+        return formatCell(v, column.format).trimmed();
+    case Qt::CheckStateRole:
+        if (column.format == CellFormat::Check)
             return v.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::EditRole:
+        return v;
+    default:
+        return {};
     }
-    if (role == Qt::DisplayRole) {
-        if (v.typeId() == QMetaType::Double && v.toDouble() == qRound64(v.toDouble()))
-            return QString::number(qRound64(v.toDouble()));
-        return v.toString().trimmed();
-    }
-    return {};
 }
 
 bool LocalDataset::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || index.column() >= columns_.size() || role != Qt::CheckStateRole
-        || !columns_[index.column()].check)
+    if (!index.isValid() || size_t(index.column()) >= columns_.size() || role != Qt::CheckStateRole
+        || columns_[size_t(index.column())].format != CellFormat::Check)
         return false;
-    setValue(index.row(), columns_[index.column()].field,
+    // Posted at once: the mark is the row's value from now on.
+    setValue(index.row(), columns_[size_t(index.column())].field,
              value.toInt() == int(Qt::Checked) ? 1 : 0);
     return true;
 }
@@ -205,15 +186,16 @@ bool LocalDataset::setData(const QModelIndex& index, const QVariant& value, int 
 Qt::ItemFlags LocalDataset::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() < columns_.size() && columns_[index.column()].check)
+    if (index.isValid() && size_t(index.column()) < columns_.size()
+        && columns_[size_t(index.column())].format == CellFormat::Check)
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
 
 QVariant LocalDataset::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
-        return columns_[section].caption;
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && size_t(section) < columns_.size())
+        return columns_[size_t(section)].caption;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -235,18 +217,18 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
 
     Q_Grf = new LocalDataset(this);
     Q_Grf->setObjectName(QStringLiteral("Q_Grf"));
-    Q_Grf->setColumns({{kMark, QString(), true},
-                       {QStringLiteral("ID_PACOTE_GRF"), QStringLiteral("Código Pacote")},
+    Q_Grf->setColumns({{kMark, QString(), CellFormat::Check},
+                       {QStringLiteral("ID_PACOTE_GRF"), QStringLiteral("Código Pacote"), CellFormat::Number},
                        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição Pacote")}});
     Q_Layout = new LocalDataset(this);
     Q_Layout->setObjectName(QStringLiteral("Q_Layout"));
-    Q_Layout->setColumns({{QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("Código")},
+    Q_Layout->setColumns({{QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("Código"), CellFormat::Number},
                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}});
     Q_GrfItem = new LocalDataset(this);
     Q_GrfItem->setObjectName(QStringLiteral("Q_GrfItem"));
-    Q_GrfItem->setColumns({{kMark, QString(), true},
+    Q_GrfItem->setColumns({{kMark, QString(), CellFormat::Check},
                            {QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Arquivo GRF")},
-                           {QStringLiteral("ID_ARQUIVOS_GRF"), QStringLiteral("ID")},
+                           {QStringLiteral("ID_ARQUIVOS_GRF"), QStringLiteral("ID"), CellFormat::Number},
                            {QStringLiteral("DESCRICAO_PACOTE"), QStringLiteral("Pacote")},
                            {QStringLiteral("STATUS"), QStringLiteral("Status")}});
 
@@ -366,4 +348,10 @@ void TF_ImpressaoEtiquetaInternaGRF::B_SairClick()
 {
     ui::guard([] { ClearKeyList(kLayoutsKey); });
     TF_Single_Form5::B_SairClick();
+}
+
+void ShowImageUploadWindow()
+{
+    auto window = std::make_unique<TF_ImpressaoEtiquetaInternaGRF>();
+    window->exec();
 }

@@ -2,12 +2,11 @@
 // Label image upload, package window ("Selecionar Pacotes GRF"): lists the image packages,
 // pre-marks those the day's layouts (key list 99) need, and opens the file window for the
 // files of the marked packages (key list 1). UI thread only.
+#include "labels/InternalLabelModels.h"
 #include "shell/C_Form5.h"
 
 #include <QAbstractTableModel>
-#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
@@ -24,22 +23,24 @@ class LocalDataset : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Column {
-        QString field;   // as the statement names it (case-insensitive)
+        QString field; // as the statement names it (case-insensitive)
         QString caption;
-        bool check = false; // a 1/0 mark shown as a check box, edited in place
+        CellFormat format = CellFormat::Text; // Check: a 1/0 mark edited in place
     };
 
     explicit LocalDataset(QObject* parent = nullptr);
 
-    void setColumns(QList<Column> columns);
+    void setColumns(std::vector<Column> columns);
     // Runs the statement on Data_Base and keeps every row it returns.
     void open(const QString& sql);
     void close();
+    bool isOpen() const { return rows_.isOpen(); }
 
-    int count() const { return int(rows_.size()); }
+    int count() const { return rows_.size(); }
+    // Null when the row or the field does not exist.
     QVariant value(int row, const QString& field) const;
     void setValue(int row, const QString& field, const QVariant& value);
-    // Every row: mark 1 (all), 0 (none) or the inverse.
+    // Every row: mark 1 (all), 0 (none), or 1 where it is 0 and 0 elsewhere (invert).
     void setAllMarks(const QString& field, int mark);
     void invertMarks(const QString& field);
 
@@ -51,11 +52,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    int fieldIndex(const QString& field) const;
-
-    QList<Column> columns_;
-    QStringList fields_;
-    std::vector<std::vector<QVariant>> rows_;
+    std::vector<Column> columns_;
+    RecordList rows_;
 };
 
 // Moves the buttons, in this order, in front of the exit button: the left edge of the tool bar.
@@ -88,3 +86,6 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// "&Carregar GRF" of the main window: the package window for the layouts in key list 99, modal.
+void ShowImageUploadWindow();

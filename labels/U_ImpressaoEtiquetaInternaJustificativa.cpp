@@ -1,10 +1,12 @@
 #include "labels/U_ImpressaoEtiquetaInternaJustificativa.h"
 
+#include "labels/U_ImpressaoEtiquetaInterna.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,11 +75,55 @@ void placeBeforeExit(QToolBar* bar, QWidget* exit, std::initializer_list<QWidget
     }
 }
 
+class MainWindowHistory : public ReversalRows {
+public:
+    explicit MainWindowHistory(TF_ImpressaoEtiquetaInterna& window)
+        : window_(&window)
+    {
+    }
+    int count() const override { return window_ ? window_->historyCount() : 0; }
+    ReversalRow row(int i) const override
+    {
+        const auto field = [&](const char* name) { return window_->history(i, QLatin1String(name)); };
+        ReversalRow r;
+        r.selecionado = field("SELECIONADO").toInt();
+        r.idEtiquetaInterna = field("ID_ETIQUETA_INTERNA").toLongLong();
+        r.idImpressaoEtiquetaInterna = field("ID_IMPRESSAO_ETIQUETA_INTERNA").toLongLong();
+        r.idItemTabelaPcp = field("ID_ITEM_TABELA_PCP").toLongLong();
+        r.data = field("DATA").toDateTime();
+        r.usuarioImpressao = field("USUARIO_IMPRESSAO").toString();
+        r.quantidadeEmitida = field("QUANTIDADE_EMITIDA").toDouble();
+        r.idLayoutExp = field("ID_LAYOUT_EXP").toLongLong();
+        return r;
+    }
+    void clearMark(int i) override
+    {
+        if (window_)
+            window_->setHistoryMark(i, 0);
+    }
+
+private:
+    QPointer<TF_ImpressaoEtiquetaInterna> window_;
+};
+
 } // namespace
+
+std::shared_ptr<ReversalRows> HistoryRowsOf(TF_ImpressaoEtiquetaInterna& mainWindow)
+{
+    return std::make_shared<MainWindowHistory>(mainWindow);
+}
+
+void ShowReversalWindow(TF_ImpressaoEtiquetaInterna& mainWindow)
+{
+    auto window = std::make_unique<TF_ImpressaoEtiquetaInternaJustificativa>(HistoryRowsOf(mainWindow));
+    window->exec();
+}
 
 TF_ImpressaoEtiquetaInternaJustificativa::TF_ImpressaoEtiquetaInternaJustificativa(QWidget* parent)
     : TF_Single_Form5(parent)
 {
+    if (F_ImpressaoEtiquetaInterna)
+        rows_ = HistoryRowsOf(*F_ImpressaoEtiquetaInterna);
     build();
 }
 

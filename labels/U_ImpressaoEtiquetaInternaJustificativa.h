@@ -12,6 +12,7 @@
 
 class QPlainTextEdit;
 class QToolButton;
+class TF_ImpressaoEtiquetaInterna;
 
 // One row of the label list as the reversal reads it.
 struct ReversalRow {
@@ -34,6 +35,9 @@ public:
     // Unticks a row in the in-memory list (never in the database).
     virtual void clearMark(int index) = 0;
 };
+
+// The history list of a main window, as the reversal walks it.
+std::shared_ptr<ReversalRows> HistoryRowsOf(TF_ImpressaoEtiquetaInterna& mainWindow);
 
 class TF_ImpressaoEtiquetaInternaJustificativa : public TF_Single_Form5 {
     Q_OBJECT
@@ -63,3 +67,6 @@ private:
 
     std::shared_ptr<ReversalRows> rows_;
 };
+
+// "&Estornar Impressão" of the main window: the reversal window over its label list, modal.
+void ShowReversalWindow(TF_ImpressaoEtiquetaInterna& mainWindow);
