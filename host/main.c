@@ -143,9 +143,13 @@ int main(int argc, char** argv)
         PQfinish(conn);
         return 1;
     }
-    DBSyncFn dbsync = (DBSyncFn)dlsym(lib, "DBSync");
-    OpenWindowFn open_window = (OpenWindowFn)dlsym(lib, "Ex_F_ImpressaoEtiquetaInterna");
-    LibExitFn lib_exit = (LibExitFn)dlsym(lib, "LibExit");
+    /* POSIX's way of turning dlsym's object pointer into a function pointer. */
+    DBSyncFn dbsync;
+    OpenWindowFn open_window;
+    LibExitFn lib_exit;
+    *(void**)&dbsync = dlsym(lib, "DBSync");
+    *(void**)&open_window = dlsym(lib, "Ex_F_ImpressaoEtiquetaInterna");
+    *(void**)&lib_exit = dlsym(lib, "LibExit");
     if (!dbsync || !open_window || !lib_exit) {
         fprintf(stderr, "etiqueta_host: %s does not export DBSync, Ex_F_ImpressaoEtiquetaInterna and LibExit\n",
                 plugin);

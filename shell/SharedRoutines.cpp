@@ -279,7 +279,7 @@ QString GetTerminalName()
 void MarkLayoutUsed(const QString& alias, double layoutId)
 {
     db::Query q(alias, QStringLiteral(
-        "SELECT velox_ven.pkg_layout_exp_setar_data_utilizacao(CAST(:id_layout_exp AS numeric))"));
+        "SELECT velox_ven.pkg_layout_exp_setar_data_utilizacao(:id_layout_exp)"));
     q.bindFloat(QStringLiteral("id_layout_exp"), layoutId);
     q.exec();
 }

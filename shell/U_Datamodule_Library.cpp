@@ -176,7 +176,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender)
     // 3. The current company: "DEFAULT COMPANY" of this component's parameters, 1 when missing
     // or not a number.
     const double company = shell::textToFloat(sender.param(QStringLiteral("DEFAULT COMPANY")), 1.0);
-    q.setSql(QStringLiteral("SELECT velox.pkg_velox_set_empresa(CAST(:empresa AS numeric))"));
+    q.setSql(QStringLiteral("SELECT velox.pkg_velox_set_empresa(:empresa)"));
     q.bindFloat(QStringLiteral("empresa"), company);
     q.exec();
 }
