@@ -38,16 +38,16 @@ const QString kRecordHasLabels = QStringLiteral(
 // Never below zero: a row reversed elsewhere in the meantime must not lower the count again.
 const QString kLowerCount = QStringLiteral(
     "UPDATE /*PRG# 7970*/ velox_pcp.impressao_etiqueta_interna\n"
-    "   SET quantidade_emitida = quantidade_emitida - :QUANTIDADE_EMITIDA\n"
+    "   SET quantidade_emitida = quantidade_emitida - CAST(:QUANTIDADE_EMITIDA AS numeric)\n"
     " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
-    "   AND quantidade_emitida >= :QUANTIDADE_EMITIDA");
+    "   AND quantidade_emitida >= CAST(:QUANTIDADE_EMITIDA AS numeric)");
 
 const QString kInsertLog = QStringLiteral(
     "INSERT /*PRG# 7970*/ INTO velox_pcp.etiqueta_interna_estorno\n"
     "  (id_etiqueta_interna_estorno, id_item_tabela_pcp, data_impressao, user_impressao,\n"
     "   quantidade_emitida, id_layout_etq, data_estorno, usuario_estorno, justificativa)\n"
     "VALUES (nextval('velox_pcp.sq_etiqueta_interna_estorno'), :ID_ITEM_TABELA_PCP,\n"
-    "        :DATA_IMPRESSAO, :USER_IMPRESSAO, :QUANTIDADE_EMITIDA, :ID_LAYOUT_ETQ,\n"
+    "        :DATA_IMPRESSAO, :USER_IMPRESSAO, CAST(:QUANTIDADE_EMITIDA AS numeric), :ID_LAYOUT_ETQ,\n"
     "        localtimestamp(0), trim(upper(session_user)), :JUSTIFICATIVA)");
 
 const QString kDeleteEmptiedRecord = QStringLiteral(
