@@ -58,6 +58,8 @@ public:
     static Database* byAlias(const QString& alias);
 
     // Adopts a connection owned by someone else (the host). The after-connect handler does not run.
+    // Its client encoding is switched to UTF8 when it is not. Until close(), statements use this
+    // handle only: a null or broken one gives ConnectionLost (no connection of our own instead).
     void adopt(PGconn* handle);
     // Forgets the connection (closing it only when it is our own).
     void close();
@@ -70,7 +72,8 @@ public:
     QStringList params() const;
     QString param(const QString& name) const; // empty when absent
 
-    // Runs after each connection of its own is opened, on the opening thread.
+    // Runs after each connection of its own is opened, on the opening thread, with the mutex
+    // held. If it throws, the new connection is closed again and the error goes to the caller.
     std::function<void(Database&)> afterConnect;
 
     // The live connection, opening one of its own when none is attached.
@@ -79,10 +82,13 @@ public:
     std::recursive_mutex& mutex() { return *mutex_; }
 
     // Runs f inside one transaction under the connection's lock: all or nothing.
-    // Rethrows f's exception after ROLLBACK. Nested calls join the outer transaction.
+    // Rethrows f's exception after ROLLBACK. Nested calls join the outer transaction (each
+    // behind a savepoint, so a nested failure that the outer block catches undoes only its own
+    // work). Inside a transaction someone else opened on the session, the block is a savepoint.
     void atomically(const std::function<void()>& f);
 
-    // Runs one statement without binds or results (SET ROLE, BEGIN ... END blocks).
+    // Runs statements without binds or results (SET ROLE, BEGIN ... END blocks); the text may
+    // hold several statements separated by semicolons.
     void execute(const QString& sql);
 
 private:
@@ -91,6 +97,7 @@ private:
     QStringList params_;
     PGconn* conn_ = nullptr;
     bool own_ = false;
+    bool adopted_ = false;
     int txDepth_ = 0;
     std::unique_ptr<std::recursive_mutex> mutex_;
 };
@@ -105,7 +112,8 @@ public:
     Field(QString name, QVariant value) : name_(std::move(name)), value_(std::move(value)) {}
     const QString& name() const { return name_; }
     bool isNull() const { return value_.isNull(); }
-    const QVariant& value() const { return value_; } // typed: QString, qlonglong, double, QDateTime, QDate, QByteArray
+    // typed: QString, qlonglong, double, QDateTime, QDate, QByteArray; a null keeps its column's type
+    const QVariant& value() const { return value_; }
     QString toString() const;                        // empty when null
     int toInt() const;                               // 0 when null
     qlonglong toLongLong() const;
@@ -119,6 +127,8 @@ private:
     QVariant value_;
 };
 
+// One statement with named binds, run through PQexecParams (so one statement per text; several
+// statements without binds go through Database::execute). Rows stay in memory until close().
 class Query {
 public:
     explicit Query(Database& db, const QString& sql = {});
@@ -127,12 +137,17 @@ public:
     Query(Query&&) noexcept;
     Query& operator=(Query&&) noexcept;
 
-    void setSql(const QString& sql); // clears binds and results
+    // Replaces the statement and drops the results. Binds are cleared, or with keepBinds the
+    // values of names that the new statement still uses are kept.
+    void setSql(const QString& sql, bool keepBinds = false);
     const QString& sql() const { return sql_; }
     QStringList paramNames() const; // distinct names in order of first occurrence, without ':'
 
     // Binds by name (without ':'; case-insensitive). Every occurrence takes the value.
-    // A null QVariant or an empty text binds NULL.
+    // A null QVariant, a null date or an empty text binds NULL. Throws DbError when the
+    // statement has no such name or the value cannot be read as the type ("abc" as Integer).
+    // Text travels untyped (the server converts it where it stands, as Oracle does); Integer
+    // as int8, Float as numeric, DateTime as timestamp, Date as date, Bytes as binary bytea.
     void bind(const QString& name, const QVariant& value, Type type);
     void bindText(const QString& name, const QString& v) { bind(name, v, Type::Text); }
     void bindInt(const QString& name, qlonglong v) { bind(name, v, Type::Integer); }
@@ -141,24 +156,29 @@ public:
     void bindDate(const QString& name, const QDate& v) { bind(name, v, Type::Date); }
     void bindNull(const QString& name, Type type = Type::Text) { bind(name, QVariant(), type); }
 
-    void open();  // runs the statement and keeps its rows; cursor on the first row
+    // Runs the statement and keeps its rows; cursor on the first row. A name left unbound
+    // throws DbError naming it, before anything reaches the server.
+    void open();
     void exec();  // runs the statement; rows, if any, are kept as with open()
     void close(); // drops the rows (binds stay)
     bool isOpen() const;
 
     int rowCount() const;
     int affectedRows() const;
-    bool eof() const;   // past the last row (or no rows)
+    bool eof() const;   // next() went past the last row (or no rows); the cursor stays on the last
     void first();
     void next();
     int row() const;
     void seek(int row);
 
     int fieldCount() const;
-    // Column names as presented: an all-lower-case server name is shown in upper case.
+    // Column names as presented: an all-lower-case server name is shown in upper case, and a
+    // repeated name gets _1, _2, ... (X1, X1_1, X1_2), as the plant's layouts expect.
     QString fieldName(int col) const;
+    Type fieldType(int col) const; // Text, Integer, Float, DateTime, Date or Bytes
     bool hasField(const QString& name) const;           // case-insensitive
-    Field field(const QString& name) const;             // current row; throws DbError when unknown
+    // Current row; null values when there are no rows. Throws DbError for an unknown name.
+    Field field(const QString& name) const;
     Field field(int col) const;
     Field value(int row, int col) const;
 

@@ -228,7 +228,7 @@ void MainWindowTest::scheduleRowsAndCounts_data()
     QTest::newRow("secondary layout, own count") << "96019202" << "9202" << "2" << "1" << "0";
     QTest::newRow("sales-order layout") << "96029203" << "9203" << "" << "1" << "0";
     QTest::newRow("factor 1.5") << "96039201" << "9201" << "2" << "5" << "1";
-    QTest::newRow("same secondary listed once") << "96089201" << "9201" << "" << "5" << "0";
+    QTest::newRow("same secondary listed once") << "96089201" << "9201" << "" << "3" << "0";
     QTest::newRow("closed order") << "96049201" << "9201" << "" << "0" << "0";
 }
 

@@ -1,0 +1,146 @@
+// Named binds (":name") to the server's positional parameters ("$n").
+//
+// The scan follows the server's lexer where it matters: nothing inside a string literal
+// ('...', E'...' with backslash escapes), a quoted identifier ("..."), a comment (-- to the end
+// of the line, /* */ nested) or a dollar-quoted string ($$...$$, $tag$...$tag$) is a bind.
+// "::" is a cast and ":=" an assignment; neither is a bind.
+#include "platform/db/Database.h"
+
+#include <QHash>
+
+namespace db {
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Identifier characters of the server's lexer, where '$' may follow the first one.
+bool isIdentifierChar(QChar c)
+{
+    return isNameChar(c) || c == u'$';
+}
+
+// End (exclusive) of a quoted run that starts at `start` with `quote`; a doubled quote is one
+// quote character, and with backslashEscapes a backslash escapes the next character.
+qsizetype quotedEnd(const QString& s, qsizetype start, QChar quote, bool backslashEscapes)
+{
+    const qsizetype n = s.size();
+    qsizetype i = start + 1;
+    while (i < n) {
+        if (backslashEscapes && s[i] == u'\\') {
+            i += 2;
+            continue;
+        }
+        if (s[i] == quote) {
+            if (i + 1 < n && s[i + 1] == quote) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return n;
+}
+
+// End of a /* */ comment starting at `start`; comments nest, as in the server.
+qsizetype blockCommentEnd(const QString& s, qsizetype start)
+{
+    const qsizetype n = s.size();
+    int depth = 0;
+    qsizetype i = start;
+    while (i < n) {
+        if (s[i] == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            ++depth;
+            i += 2;
+        } else if (s[i] == u'*' && i + 1 < n && s[i + 1] == u'/') {
+            i += 2;
+            if (--depth == 0)
+                return i;
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
+// The opening delimiter of a dollar-quoted string at `start` ("$$" or "$tag$"), or empty.
+QString dollarTag(const QString& s, qsizetype start)
+{
+    if (start > 0 && isIdentifierChar(s[start - 1]))
+        return {}; // part of an identifier such as a$b
+    const qsizetype n = s.size();
+    qsizetype i = start + 1;
+    if (i < n && (s[i].isLetter() || s[i] == u'_')) {
+        while (i < n && isNameChar(s[i]))
+            ++i;
+    }
+    if (i < n && s[i] == u'$')
+        return s.mid(start, i - start + 1);
+    return {}; // "$1" and a lone "$"
+}
+
+} // namespace
+
+ParsedSql parseBinds(const QString& sql)
+{
+    ParsedSql out;
+    QHash<QString, int> numberOf; // upper-case name -> $n
+    const qsizetype n = sql.size();
+    out.sql.reserve(n + 8);
+    qsizetype i = 0;
+    auto copyTo = [&](qsizetype end) {
+        out.sql += QStringView(sql).mid(i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (c == u'\'') {
+            const bool escapes = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
+                && (i < 2 || !isIdentifierChar(sql[i - 2]));
+            copyTo(quotedEnd(sql, i, c, escapes));
+        } else if (c == u'"') {
+            copyTo(quotedEnd(sql, i, c, false));
+        } else if (c == u'-' && next == u'-') {
+            const qsizetype eol = sql.indexOf(u'\n', i);
+            copyTo(eol < 0 ? n : eol);
+        } else if (c == u'/' && next == u'*') {
+            copyTo(blockCommentEnd(sql, i));
+        } else if (c == u'$') {
+            const QString tag = dollarTag(sql, i);
+            if (tag.isEmpty()) {
+                copyTo(i + 1);
+            } else {
+                const qsizetype close = sql.indexOf(tag, i + tag.size());
+                copyTo(close < 0 ? n : close + tag.size());
+            }
+        } else if (c == u':' && next == u':') {
+            copyTo(i + 2);
+        } else if (c == u':') {
+            qsizetype end = i + 1;
+            while (end < n && isNameChar(sql[end]))
+                ++end;
+            if (end == i + 1) { // ":=" and any other lone colon
+                copyTo(i + 1);
+                continue;
+            }
+            const QString name = sql.mid(i + 1, end - i - 1);
+            int& number = numberOf[name.toUpper()];
+            if (number == 0) {
+                out.names.append(name);
+                number = int(out.names.size());
+            }
+            out.sql += u'$' + QString::number(number);
+            i = end;
+        } else {
+            copyTo(i + 1);
+        }
+    }
+    return out;
+}
+
+} // namespace db

@@ -1,0 +1,253 @@
+#include "platform/db/Database.h"
+
+#include "platform/Settings.h"
+#include "platform/db/Pq.h"
+
+#include <algorithm>
+
+namespace db {
+
+// ---- errors -------------------------------------------------------------------------------
+
+DbError::DbError(const QString& message, const QString& sqlState, const QString& statement)
+    : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState),
+      statement_(statement)
+{
+}
+
+void throwError(const QString& message, const QString& sqlState, const QString& statement)
+{
+    if (sqlState == QLatin1String("23505"))
+        throw UniqueViolation(message, sqlState, statement);
+    if (sqlState == QLatin1String("23503"))
+        throw ForeignKeyViolation(message, sqlState, statement);
+    if (sqlState.startsWith(QLatin1String("08")))
+        throw ConnectionLost(message, sqlState, statement);
+    throw DbError(message, sqlState, statement);
+}
+
+// ---- alias registry -----------------------------------------------------------------------
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<Database*> all; // in order of construction
+};
+
+Registry& registry()
+{
+    // Never destroyed: a Database that outlives static destruction must still unregister.
+    static Registry* r = new Registry;
+    return *r;
+}
+
+} // namespace
+
+Database* Database::byAlias(const QString& alias)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    // The latest one wins, so a test or a reload can shadow an alias for a while.
+    for (auto it = r.all.rbegin(); it != r.all.rend(); ++it)
+        if ((*it)->alias().compare(alias, Qt::CaseInsensitive) == 0)
+            return *it;
+    return nullptr;
+}
+
+// ---- connection ---------------------------------------------------------------------------
+
+Database::Database(const QString& alias)
+    : alias_(alias), mutex_(std::make_unique<std::recursive_mutex>())
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.all.push_back(this);
+}
+
+Database::~Database()
+{
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        r.all.erase(std::remove(r.all.begin(), r.all.end(), this), r.all.end());
+    }
+    close();
+}
+
+void Database::adopt(PGconn* handle)
+{
+    std::lock_guard lock(*mutex_);
+    close();
+    conn_ = handle;
+    adopted_ = true;
+    // The host normally talks UTF-8 already; our texts are UTF-8 either way.
+    if (!pq::isBad(conn_) && pq::parameterStatus(conn_, "client_encoding") != QLatin1String("UTF8"))
+        PQsetClientEncoding(conn_, "UTF8");
+}
+
+void Database::close()
+{
+    std::lock_guard lock(*mutex_);
+    if (own_)
+        PQfinish(conn_);
+    conn_ = nullptr;
+    own_ = false;
+    adopted_ = false;
+    txDepth_ = 0;
+}
+
+bool Database::connected() const
+{
+    std::lock_guard lock(*mutex_);
+    return !pq::isBad(conn_);
+}
+
+void Database::setParams(const QStringList& nameValueLines)
+{
+    std::lock_guard lock(*mutex_);
+    params_ = nameValueLines;
+}
+
+QStringList Database::params() const
+{
+    std::lock_guard lock(*mutex_);
+    return params_;
+}
+
+QString Database::param(const QString& name) const
+{
+    std::lock_guard lock(*mutex_);
+    for (const QString& line : params_) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+PGconn* Database::handle()
+{
+    std::lock_guard lock(*mutex_);
+    if (!conn_ && !adopted_)
+        openOwn();
+    if (!conn_)
+        throw ConnectionLost(QStringLiteral("Sem conexão com o banco de dados (%1).").arg(alias_),
+                             QStringLiteral("08003"), QString());
+    if (pq::isBad(conn_)) {
+        QString why = pq::connectionError(conn_);
+        if (why.isEmpty())
+            why = QStringLiteral("Conexão com o banco de dados perdida (%1).").arg(alias_);
+        throw ConnectionLost(why, QStringLiteral("08006"), QString());
+    }
+    return conn_;
+}
+
+void Database::openOwn()
+{
+    // Where the connection string comes from: the parameter list, the settings file, the
+    // environment. Values travel as libpq keyword/value pairs, never pasted into a string.
+    QString conninfo = param(QStringLiteral("CONNINFO"));
+    if (conninfo.isEmpty())
+        conninfo = app::setting(QStringLiteral("database/conninfo")).toString();
+    if (conninfo.isEmpty())
+        conninfo = QString::fromLocal8Bit(qgetenv("ETIQUETA_DB"));
+
+    QString parseError;
+    pq::OptionsHandle options = pq::parseConninfo(conninfo.toUtf8(), &parseError);
+    if (!options) // libpq's text may quote a piece of the string, which can hold a password
+        throw ConnectionLost(QStringLiteral("Parâmetros de conexão inválidos (%1).").arg(alias_),
+                             QStringLiteral("08001"), QString());
+
+    const QString user = param(QStringLiteral("USER NAME"));
+    const QString password = param(QStringLiteral("PASSWORD"));
+    std::vector<QByteArray> keys, values;
+    for (PQconninfoOption* o = options.get(); o->keyword; ++o) {
+        const QByteArray key(o->keyword);
+        if (!o->val || key == "client_encoding" || (key == "user" && !user.isEmpty())
+            || (key == "password" && !password.isEmpty()))
+            continue;
+        keys.push_back(key);
+        values.push_back(QByteArray(o->val));
+    }
+    if (!user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(user.toUtf8());
+    }
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(password.toUtf8());
+    }
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    keys.push_back("fallback_application_name");
+    values.push_back("etiqueta_interna");
+
+    pq::ConnHandle c = pq::connect(keys, values);
+    if (pq::isBad(c.get()))
+        throw ConnectionLost(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2")
+                                 .arg(alias_, pq::connectionError(c.get())),
+                             QStringLiteral("08001"), QString());
+
+    conn_ = c.release();
+    own_ = true;
+    if (!afterConnect)
+        return;
+    try {
+        afterConnect(*this);
+    } catch (...) {
+        // A session without its role or company would run later statements wrongly; drop it so
+        // the next statement connects and sets it up again.
+        close();
+        throw;
+    }
+}
+
+void Database::execute(const QString& sql)
+{
+    std::lock_guard lock(*mutex_);
+    PGconn* c = handle();
+    pq::Result r = pq::exec(c, sql.toUtf8());
+    pq::check(r, c, sql);
+}
+
+void Database::atomically(const std::function<void()>& f)
+{
+    std::lock_guard lock(*mutex_);
+    PGconn* c = handle();
+    // Our own transaction only when the session has none; otherwise a savepoint inside it, so
+    // we never commit or roll back work that is not ours.
+    const bool outermost = txDepth_ == 0 && PQtransactionStatus(c) == PQTRANS_IDLE;
+    const QString savepoint = QStringLiteral("etiqueta_atomic_%1").arg(txDepth_);
+    execute(outermost ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepoint);
+    ++txDepth_;
+    try {
+        f();
+    } catch (...) {
+        --txDepth_;
+        try {
+            if (outermost)
+                execute(QStringLiteral("ROLLBACK"));
+            else
+                execute(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint));
+        } catch (...) {
+            // the original error is the one worth reporting
+        }
+        throw;
+    }
+    --txDepth_;
+    // A statement failed inside f and f went on: the server has already given up the
+    // transaction, and COMMIT would quietly roll it back.
+    if (PQtransactionStatus(c) == PQTRANS_INERROR) {
+        try {
+            execute(outermost ? QStringLiteral("ROLLBACK")
+                              : QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint));
+        } catch (...) {
+        }
+        throw DbError(QStringLiteral("Transação desfeita: um comando dentro dela falhou."),
+                      QStringLiteral("25P02"), QString());
+    }
+    execute(outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+}
+
+} // namespace db

@@ -1,0 +1,129 @@
+#include "platform/db/Pq.h"
+
+#include "platform/db/Database.h"
+
+namespace db::pq {
+
+namespace {
+
+QString trimmedMessage(const char* text)
+{
+    QString m = QString::fromUtf8(text);
+    while (m.endsWith(u'\n'))
+        m.chop(1);
+    return m;
+}
+
+} // namespace
+
+bool Result::ok() const
+{
+    switch (status()) {
+    case PGRES_COMMAND_OK:
+    case PGRES_TUPLES_OK:
+    case PGRES_EMPTY_QUERY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Result::affectedRows() const
+{
+    if (!h_)
+        return 0;
+    return QByteArray(PQcmdTuples(h_.get())).toInt();
+}
+
+QString Result::errorMessage() const
+{
+    return h_ ? trimmedMessage(PQresultErrorMessage(h_.get())) : QString();
+}
+
+QString Result::sqlState() const
+{
+    if (!h_)
+        return {};
+    const char* s = PQresultErrorField(h_.get(), PG_DIAG_SQLSTATE);
+    return s ? QString::fromLatin1(s) : QString();
+}
+
+ConnHandle connect(const std::vector<QByteArray>& keys, const std::vector<QByteArray>& values)
+{
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    return ConnHandle(PQconnectdbParams(k.data(), v.data(), 0));
+}
+
+OptionsHandle parseConninfo(const QByteArray& conninfo, QString* error)
+{
+    char* err = nullptr;
+    OptionsHandle opts(PQconninfoParse(conninfo.constData(), &err));
+    Buffer<char> errHolder(err);
+    if (!opts && error)
+        *error = err ? trimmedMessage(err) : QStringLiteral("out of memory");
+    return opts;
+}
+
+Result exec(PGconn* c, const QByteArray& sql)
+{
+    return Result(PQexec(c, sql.constData()));
+}
+
+Result execParams(PGconn* c, const QByteArray& sql, const Params& p)
+{
+    const int n = p.size();
+    std::vector<const char*> values(n);
+    std::vector<int> lengths(n);
+    for (int i = 0; i < n; ++i) {
+        values[i] = p.nulls[i] ? nullptr : p.values[i].constData();
+        lengths[i] = int(p.values[i].size());
+    }
+    return Result(PQexecParams(c, sql.constData(), n, p.types.data(), values.data(), lengths.data(),
+                               p.formats.data(), 0));
+}
+
+bool isBad(PGconn* c)
+{
+    return !c || PQstatus(c) == CONNECTION_BAD;
+}
+
+QString connectionError(PGconn* c)
+{
+    return c ? trimmedMessage(PQerrorMessage(c)) : QString();
+}
+
+QString parameterStatus(PGconn* c, const char* name)
+{
+    const char* v = c ? PQparameterStatus(c, name) : nullptr;
+    return v ? QString::fromLatin1(v) : QString();
+}
+
+void raise(const Result& r, PGconn* c, const QString& statement)
+{
+    QString message = r.errorMessage();
+    if (message.isEmpty())
+        message = connectionError(c);
+    QString state = r.sqlState();
+    if (isBad(c)) {
+        if (message.isEmpty())
+            message = QStringLiteral("Conexão com o banco de dados perdida.");
+        throw ConnectionLost(message, state.isEmpty() ? QStringLiteral("08006") : state, statement);
+    }
+    if (message.isEmpty())
+        message = QStringLiteral("Erro desconhecido do banco de dados.");
+    throwError(message, state, statement);
+}
+
+void check(const Result& r, PGconn* c, const QString& statement)
+{
+    if (!r.ok())
+        raise(r, c, statement);
+}
+
+} // namespace db::pq

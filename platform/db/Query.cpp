@@ -1,0 +1,357 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Pq.h"
+#include "platform/db/Values.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace db {
+
+// ---- fields -------------------------------------------------------------------------------
+
+QString Field::toString() const
+{
+    return value_.isNull() ? QString() : value_.toString();
+}
+
+int Field::toInt() const
+{
+    return value_.isNull() ? 0 : value_.toInt();
+}
+
+qlonglong Field::toLongLong() const
+{
+    return value_.isNull() ? 0 : value_.toLongLong();
+}
+
+double Field::toDouble() const
+{
+    return value_.isNull() ? 0.0 : value_.toDouble();
+}
+
+QDateTime Field::toDateTime() const
+{
+    if (value_.isNull())
+        return {};
+    if (value_.typeId() == QMetaType::QDate)
+        return value_.toDate().startOfDay();
+    return value_.toDateTime();
+}
+
+QDate Field::toDate() const
+{
+    return value_.isNull() ? QDate() : value_.toDate();
+}
+
+QByteArray Field::toByteArray() const
+{
+    return value_.isNull() ? QByteArray() : value_.toByteArray();
+}
+
+// ---- query --------------------------------------------------------------------------------
+
+struct Query::Impl {
+    ParsedSql parsed;
+    std::vector<detail::Encoded> values; // one per parsed.names
+    std::vector<bool> bound;
+
+    pq::Result result;
+    bool open = false;
+    detail::DateStyle dateStyle;
+    std::vector<QString> names;
+    std::vector<unsigned> oids;
+    std::vector<Type> types;
+    QHash<QString, int> columnOf; // upper-case presented name -> column
+    int rows = 0;
+    int cursor = 0;
+    bool eof = true;
+    int affected = 0;
+
+    int paramIndex(const QString& name) const
+    {
+        for (int i = 0; i < int(parsed.names.size()); ++i)
+            if (parsed.names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    void drop()
+    {
+        result = pq::Result();
+        open = false;
+        names.clear();
+        oids.clear();
+        types.clear();
+        columnOf.clear();
+        rows = cursor = affected = 0;
+        eof = true;
+    }
+
+    void run(Database& db, const QString& statement);
+    void takeResult(pq::Result r);
+    Field fieldAt(int row, int col) const;
+};
+
+namespace {
+
+// The parameter number in "could not determine data type of parameter $3" (any language).
+int indeterminateParameter(const QString& message)
+{
+    static const QRegularExpression re(QStringLiteral("\\$(\\d+)"));
+    const QRegularExpressionMatch m = re.match(message);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+void Query::Impl::run(Database& db, const QString& statement)
+{
+    drop();
+    pq::Params p;
+    for (qsizetype i = 0; i < parsed.names.size(); ++i) {
+        if (!bound[i])
+            throw DbError(QStringLiteral("O parâmetro :%1 não recebeu valor.").arg(parsed.names[i]),
+                          QString(), statement);
+        p.values.push_back(values[i].bytes);
+        p.nulls.push_back(values[i].null);
+        p.types.push_back(values[i].oid);
+        p.formats.push_back(values[i].format);
+    }
+    const QByteArray text = parsed.sql.toUtf8();
+
+    std::lock_guard lock(db.mutex());
+    PGconn* c = nullptr;
+    try {
+        c = db.handle();
+    } catch (const ConnectionLost& e) {
+        if (!e.statement().isEmpty()) // from the after-connect handler's own statements
+            throw;
+        throw ConnectionLost(e.message(), e.sqlState(), statement);
+    }
+    pq::Result r = pq::execParams(c, text, p);
+    // Text goes untyped so that the server converts it where it stands; where nothing around
+    // it gives a type (":x IS NULL" alone), send it as text. Only outside a transaction, where
+    // the failed attempt leaves nothing behind.
+    for (int tries = 0; !r.ok() && tries < p.size() && r.sqlState() == QLatin1String("42P18")
+         && PQtransactionStatus(c) == PQTRANS_IDLE;
+         ++tries) {
+        const int n = indeterminateParameter(r.errorMessage());
+        if (n < 1 || n > p.size() || p.types[n - 1] != 0)
+            break;
+        p.types[n - 1] = detail::TextOid;
+        r = pq::execParams(c, text, p);
+    }
+    pq::check(r, c, statement);
+    dateStyle = detail::DateStyle::fromSetting(pq::parameterStatus(c, "DateStyle"));
+    takeResult(std::move(r));
+}
+
+void Query::Impl::takeResult(pq::Result r)
+{
+    result = std::move(r);
+    open = true;
+    affected = result.affectedRows();
+    rows = result.rows();
+    const int cols = result.columns();
+    for (int c = 0; c < cols; ++c) {
+        const QString raw = result.columnName(c);
+        // Oracle folds unquoted names to upper case, the server to lower case.
+        const QString base = raw == raw.toLower() ? raw.toUpper() : raw;
+        QString name = base;
+        for (int k = 1; columnOf.contains(name.toUpper()); ++k)
+            name = base + u'_' + QString::number(k);
+        columnOf.insert(name.toUpper(), c);
+        names.push_back(name);
+        oids.push_back(result.columnType(c));
+        types.push_back(detail::typeOfOid(result.columnType(c)));
+    }
+    cursor = 0;
+    eof = rows == 0;
+}
+
+Field Query::Impl::fieldAt(int row, int col) const
+{
+    if (result.isNull(row, col))
+        return Field(names[col], detail::nullOf(types[col]));
+    return Field(names[col],
+                 detail::decode(oids[col], result.text(row, col), result.length(row, col), dateStyle));
+}
+
+Query::Query(Database& db, const QString& sql) : db_(&db), d_(std::make_unique<Impl>())
+{
+    setSql(sql);
+}
+
+Query::Query(const QString& alias, const QString& sql) : d_(std::make_unique<Impl>())
+{
+    db_ = Database::byAlias(alias);
+    if (!db_)
+        throw DbError(QStringLiteral("Banco de dados %1 não encontrado.").arg(alias), QString(), sql);
+    setSql(sql);
+}
+
+Query::~Query() = default;
+Query::Query(Query&&) noexcept = default;
+Query& Query::operator=(Query&&) noexcept = default;
+
+void Query::setSql(const QString& sql, bool keepBinds)
+{
+    QHash<QString, detail::Encoded> kept;
+    if (keepBinds)
+        for (qsizetype i = 0; i < d_->parsed.names.size(); ++i)
+            if (d_->bound[i])
+                kept.insert(d_->parsed.names[i].toUpper(), d_->values[i]);
+    d_->drop();
+    sql_ = sql;
+    d_->parsed = parseBinds(sql);
+    const qsizetype n = d_->parsed.names.size();
+    d_->values.assign(n, detail::Encoded());
+    d_->bound.assign(n, false);
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto it = kept.constFind(d_->parsed.names[i].toUpper());
+        if (it != kept.constEnd()) {
+            d_->values[i] = *it;
+            d_->bound[i] = true;
+        }
+    }
+}
+
+QStringList Query::paramNames() const
+{
+    return d_->parsed.names;
+}
+
+void Query::bind(const QString& name, const QVariant& value, Type type)
+{
+    const int i = d_->paramIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("O comando não tem o parâmetro :%1.").arg(name), QString(), sql_);
+    detail::Encoded e;
+    if (!detail::encode(value, type, &e))
+        throw DbError(QStringLiteral("Valor inválido para o parâmetro :%1: %2")
+                          .arg(name, value.toString()),
+                      QString(), sql_);
+    d_->values[i] = e;
+    d_->bound[i] = true;
+}
+
+void Query::open()
+{
+    d_->run(*db_, sql_);
+}
+
+void Query::exec()
+{
+    d_->run(*db_, sql_);
+}
+
+void Query::close()
+{
+    d_->drop();
+}
+
+bool Query::isOpen() const
+{
+    return d_->open;
+}
+
+int Query::rowCount() const
+{
+    return d_->rows;
+}
+
+int Query::affectedRows() const
+{
+    return d_->affected;
+}
+
+bool Query::eof() const
+{
+    return d_->eof;
+}
+
+void Query::first()
+{
+    d_->cursor = 0;
+    d_->eof = d_->rows == 0;
+}
+
+void Query::next()
+{
+    if (d_->eof)
+        return;
+    if (d_->cursor + 1 < d_->rows)
+        ++d_->cursor;
+    else
+        d_->eof = true;
+}
+
+int Query::row() const
+{
+    return d_->cursor;
+}
+
+void Query::seek(int row)
+{
+    if (row < 0 || row >= d_->rows)
+        throw DbError(QStringLiteral("Linha %1 fora do resultado (%2 linhas).").arg(row).arg(d_->rows),
+                      QString(), sql_);
+    d_->cursor = row;
+    d_->eof = false;
+}
+
+int Query::fieldCount() const
+{
+    return int(d_->names.size());
+}
+
+QString Query::fieldName(int col) const
+{
+    if (col < 0 || col >= fieldCount())
+        throw DbError(QStringLiteral("Coluna %1 fora do resultado.").arg(col), QString(), sql_);
+    return d_->names[col];
+}
+
+Type Query::fieldType(int col) const
+{
+    if (col < 0 || col >= fieldCount())
+        throw DbError(QStringLiteral("Coluna %1 fora do resultado.").arg(col), QString(), sql_);
+    return d_->types[col];
+}
+
+bool Query::hasField(const QString& name) const
+{
+    return d_->columnOf.contains(name.toUpper());
+}
+
+Field Query::field(const QString& name) const
+{
+    if (!d_->open)
+        throw DbError(QStringLiteral("A consulta não está aberta."), QString(), sql_);
+    const int col = d_->columnOf.value(name.toUpper(), -1);
+    if (col < 0)
+        throw DbError(QStringLiteral("Campo %1 não encontrado.").arg(name), QString(), sql_);
+    return field(col);
+}
+
+Field Query::field(int col) const
+{
+    if (!d_->open)
+        throw DbError(QStringLiteral("A consulta não está aberta."), QString(), sql_);
+    if (col < 0 || col >= fieldCount())
+        throw DbError(QStringLiteral("Coluna %1 fora do resultado.").arg(col), QString(), sql_);
+    if (d_->rows == 0)
+        return Field(d_->names[col], detail::nullOf(d_->types[col]));
+    return d_->fieldAt(d_->cursor, col);
+}
+
+Field Query::value(int row, int col) const
+{
+    if (row < 0 || row >= d_->rows || col < 0 || col >= fieldCount())
+        throw DbError(QStringLiteral("Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
+                      QString(), sql_);
+    return d_->fieldAt(row, col);
+}
+
+} // namespace db
