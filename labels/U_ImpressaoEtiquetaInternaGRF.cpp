@@ -212,6 +212,8 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
                                  QStringLiteral("Envia .GRF para a Impressora"));
     btnPorta = addToolButton(QStringLiteral("btnPorta"), QStringLiteral("&Porta"),
                              QStringLiteral("Porta Impressora"));
+    // "&Arquivos" at the left edge, "&Porta" and "&Sair" after it.
+    placeBeforeExit(ToolBar1, B_Sair, {btnConfirmar, btnPorta});
     connect(btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
     connect(btnPorta, &QToolButton::clicked, this, [this] { ui::guard([this] { btnPortaClick(); }); });
 
@@ -290,7 +292,6 @@ void TF_ImpressaoEtiquetaInternaGRF::FormShow()
 {
     Q_Grf->open(kGrf);
     Q_Layout->open(kLayout);
-    placeBeforeExit(ToolBar1, B_Sair, {btnConfirmar, btnPorta});
     btnConfirmar->setEnabled(Q_Grf->count() > 0);
 
     if (Q_Grf->count() > 0) {

@@ -57,6 +57,7 @@ TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(
 
     btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), QStringLiteral("&Enviar"),
                                  QStringLiteral("Envia .GRF para a Impressora"));
+    placeBeforeExit(ToolBar1, B_Sair, {btnConfirmar});
     connect(btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
 
     grdArquivos = new QTableView(contentArea());
@@ -79,12 +80,6 @@ TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(
     }
     layout->addWidget(grdArquivos, 1);
     layout->addWidget(Memo1);
-}
-
-void TF_ImpressaoEtiquetaInternaGRF_Enviar::showEvent(QShowEvent* event)
-{
-    TF_Single_Form5::showEvent(event);
-    placeBeforeExit(ToolBar1, B_Sair, {btnConfirmar});
 }
 
 void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
@@ -111,7 +106,8 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
         } catch (const app::SilentAbort&) {
             fail(r, QStringLiteral("FALHA: ") + kAbortText + QStringLiteral(". Arquivo ") + name);
         } catch (const std::exception& e) {
-            fail(r, QStringLiteral("FALHA: ") + app::messageOf(e) + QStringLiteral(". Arquivo ") + name);
+            // One log line per event: a server message may run over several lines.
+            fail(r, QStringLiteral("FALHA: ") + app::messageOf(e).simplified() + QStringLiteral(". Arquivo ") + name);
         }
     }
 

@@ -27,9 +27,6 @@ public:
 public Q_SLOTS:
     void btnConfirmarClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void sendFile(int row, const QString& terminal);
     void fail(int row, const QString& logLine);

@@ -143,6 +143,8 @@ void TF_ImpressaoEtiquetaInternaJustificativa::build()
 
     B_Sair->setText(QStringLiteral("&Cancelar"));
     btnOk = addToolButton(QStringLiteral("btnOk"), QStringLiteral("&Ok"), QString());
+    // "&Ok" at the left edge, "&Cancelar" right after it.
+    placeBeforeExit(ToolBar1, B_Sair, {btnOk});
     connect(btnOk, &QToolButton::clicked, this, [this] { ui::guard([this] { btnOkClick(); }); });
 
     edtJustificativa = new QPlainTextEdit(contentArea());
@@ -153,12 +155,6 @@ void TF_ImpressaoEtiquetaInternaJustificativa::build()
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(edtJustificativa);
-}
-
-void TF_ImpressaoEtiquetaInternaJustificativa::showEvent(QShowEvent* event)
-{
-    TF_Single_Form5::showEvent(event);
-    placeBeforeExit(ToolBar1, B_Sair, {btnOk});
 }
 
 QString TF_ImpressaoEtiquetaInternaJustificativa::justificationText() const

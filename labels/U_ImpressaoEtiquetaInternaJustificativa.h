@@ -57,9 +57,6 @@ public:
 public Q_SLOTS:
     void btnOkClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void build();
     bool hasBoxLabel(const ReversalRow& row) const;

@@ -35,6 +35,7 @@ namespace {
 // none. Package 9904 belongs to no layout, 9905 has no files.
 const char* const kFixture = R"SQL(
 DELETE FROM velox_pcp.pacote_grf;
+DELETE FROM velox_pcp.arquivos_grf_impressao;
 INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao)
 VALUES (9201, 'Interna A'), (9202, 'Interna B'), (9203, 'Interna C'), (9204, 'Sem imagem');
 INSERT INTO velox_pcp.pacote_grf (id_pacote_grf, descricao)
@@ -273,7 +274,9 @@ void GrfTest::packagesPreMarkedFromTheLayouts()
     QCOMPARE(window_->btnConfirmar->text(), QStringLiteral("&Arquivos"));
     QCOMPARE(window_->btnConfirmar->toolTip(), QStringLiteral("Envia .GRF para a Impressora"));
     QCOMPARE(window_->btnPorta->toolTip(), QStringLiteral("Porta Impressora"));
-    QVERIFY(window_->btnConfirmar->isVisible() && window_->btnPorta->isVisible() && window_->B_Sair->isVisible());
+    QVERIFY(window_->btnConfirmar->isVisible());
+    QVERIFY(window_->btnPorta->isVisible());
+    QVERIFY(window_->B_Sair->isVisible());
     QCOMPARE(window_->btnPorta->x(), window_->btnConfirmar->x() + window_->btnConfirmar->width());
     QCOMPARE(window_->B_Sair->x(), window_->btnPorta->x() + window_->btnPorta->width());
     // The grid shows the marks as check boxes.
@@ -425,8 +428,8 @@ void GrfTest::twoFilesSentUnchangedAndLogged()
                     "usuario_impressao = upper(session_user), estacao_trabalho, porta_impressao, "
                     "abs(extract(epoch FROM localtimestamp(0) - data_impressao)) < 120), ';' "
                     "ORDER BY id_arquivos_grf_impressao) FROM velox_pcp.arquivos_grf_impressao"),
-             QStringLiteral("99011|Logotipos|LOGO.GRF|true|WS-GRF-01|LPT1|true;"
-                            "99012|Logotipos|MARCA.GRF|true|WS-GRF-01|LPT1|true"));
+             QStringLiteral("99011|Logotipos|LOGO.GRF|t|WS-GRF-01|LPT1|t;"
+                            "99012|Logotipos|MARCA.GRF|t|WS-GRF-01|LPT1|t"));
     // Key list 1 holds the package that was marked.
     db::Query keys(QStringLiteral("Data_Base"),
                    QStringLiteral("SELECT string_agg(numero::text, ',') AS k FROM velox.clausula_in WHERE chave = 1"));
@@ -502,7 +505,7 @@ CREATE TRIGGER test_refuse_log BEFORE INSERT ON velox_pcp.arquivos_grf_impressao
     QVERIFY(errors_.isEmpty());
     // The file went out, its log did not: both lines, failed, unmarked. The next file goes on.
     const QStringList lines = memo.split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.size() == 3, qPrintable(memo));
     QCOMPARE(lines[0], QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!"));
     QVERIFY2(lines[1].startsWith(QStringLiteral("FALHA: ")) && lines[1].contains(QStringLiteral("log refused for the test"))
                  && lines[1].endsWith(QStringLiteral(". Arquivo LOGO.GRF")),

@@ -30,6 +30,7 @@ const QDate kDay(2031, 5, 20);
 //   record 9703: 3 issued, labels 9821 (A), 9822 (B, boxed in lot 9851), 9823 (C)
 //   record 9822: 2 issued, no labels; its id is also the boxed label's id
 const char* const kFixture = R"SQL(
+DELETE FROM velox_pcp.etiqueta_interna_estorno;
 INSERT INTO velox_fis.empresa (codigo_empresa, razao_social, uf, sif) VALUES (901, 'Frigorífico Teste', 'SP', '901');
 INSERT INTO velox.usuario_empresa (usuario, codigo_empresa) VALUES (upper(session_user), 901)
   ON CONFLICT DO NOTHING;
