@@ -27,10 +27,9 @@ const QString kMark = QStringLiteral("SELECIONADO");
 constexpr int kLayoutsKey = 99; // layouts of the day's schedule, filled by the main window
 constexpr int kPackagesKey = 1; // packages marked here
 
-const QString kGrf = QStringLiteral(
-    "SELECT /*PRG# 7970*/ 0 AS selecionado, g.*\n"
-    "  FROM velox_pcp.pacote_grf g\n"
-    " ORDER BY g.id_pacote_grf");
+const QString kGrf = QStringLiteral("SELECT /*PRG# 7970*/ 0 AS selecionado, g.*\n"
+                                    "  FROM velox_pcp.pacote_grf g\n"
+                                    " ORDER BY g.id_pacote_grf");
 
 const QString kLayout = QStringLiteral(
     "SELECT /*PRG# 7970*/ l.id_layout_exp, l.descricao\n"
@@ -178,8 +177,7 @@ bool LocalDataset::setData(const QModelIndex& index, const QVariant& value, int 
         || columns_[size_t(index.column())].format != CellFormat::Check)
         return false;
     // Posted at once: the mark is the row's value from now on.
-    setValue(index.row(), columns_[size_t(index.column())].field,
-             value.toInt() == int(Qt::Checked) ? 1 : 0);
+    setValue(index.row(), columns_[size_t(index.column())].field, value.toInt() == int(Qt::Checked) ? 1 : 0);
     return true;
 }
 
@@ -209,30 +207,31 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
     resize(640, 460);
 
     btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), QStringLiteral("&Arquivos"),
-                                 QStringLiteral("Envia .GRF para a Impressora"));
-    btnPorta = addToolButton(QStringLiteral("btnPorta"), QStringLiteral("&Porta"),
-                             QStringLiteral("Porta Impressora"));
+        QStringLiteral("Envia .GRF para a Impressora"));
+    btnPorta = addToolButton(
+        QStringLiteral("btnPorta"), QStringLiteral("&Porta"), QStringLiteral("Porta Impressora"));
     // "&Arquivos" at the left edge, "&Porta" and "&Sair" after it.
-    placeBeforeExit(ToolBar1, B_Sair, {btnConfirmar, btnPorta});
-    connect(btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
+    placeBeforeExit(ToolBar1, B_Sair, { btnConfirmar, btnPorta });
+    connect(
+        btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
     connect(btnPorta, &QToolButton::clicked, this, [this] { ui::guard([this] { btnPortaClick(); }); });
 
     Q_Grf = new LocalDataset(this);
     Q_Grf->setObjectName(QStringLiteral("Q_Grf"));
-    Q_Grf->setColumns({{kMark, QString(), CellFormat::Check},
-                       {QStringLiteral("ID_PACOTE_GRF"), QStringLiteral("Código Pacote"), CellFormat::Number},
-                       {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição Pacote")}});
+    Q_Grf->setColumns({ { kMark, QString(), CellFormat::Check },
+        { QStringLiteral("ID_PACOTE_GRF"), QStringLiteral("Código Pacote"), CellFormat::Number },
+        { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição Pacote") } });
     Q_Layout = new LocalDataset(this);
     Q_Layout->setObjectName(QStringLiteral("Q_Layout"));
-    Q_Layout->setColumns({{QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("Código"), CellFormat::Number},
-                          {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}});
+    Q_Layout->setColumns({ { QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("Código"), CellFormat::Number },
+        { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição") } });
     Q_GrfItem = new LocalDataset(this);
     Q_GrfItem->setObjectName(QStringLiteral("Q_GrfItem"));
-    Q_GrfItem->setColumns({{kMark, QString(), CellFormat::Check},
-                           {QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Arquivo GRF")},
-                           {QStringLiteral("ID_ARQUIVOS_GRF"), QStringLiteral("ID"), CellFormat::Number},
-                           {QStringLiteral("DESCRICAO_PACOTE"), QStringLiteral("Pacote")},
-                           {QStringLiteral("STATUS"), QStringLiteral("Status")}});
+    Q_GrfItem->setColumns({ { kMark, QString(), CellFormat::Check },
+        { QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Arquivo GRF") },
+        { QStringLiteral("ID_ARQUIVOS_GRF"), QStringLiteral("ID"), CellFormat::Number },
+        { QStringLiteral("DESCRICAO_PACOTE"), QStringLiteral("Pacote") },
+        { QStringLiteral("STATUS"), QStringLiteral("Status") } });
 
     PageControl = new QTabWidget(contentArea());
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -253,11 +252,11 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
         return b;
     };
     b_SelecionarTodos = pictureButton(QStringLiteral("b_SelecionarTodos"), QStyle::SP_DialogApplyButton,
-                                      QStringLiteral("Selecionar Todos"));
-    b_DesmarcarTodos = pictureButton(QStringLiteral("b_DesmarcarTodos"), QStyle::SP_DialogCancelButton,
-                                     QStringLiteral("Desmarcar Todos"));
-    b_InverterSelecao = pictureButton(QStringLiteral("b_InverterSelecao"), QStyle::SP_BrowserReload,
-                                      QStringLiteral("Inverter Seleção"));
+        QStringLiteral("Selecionar Todos"));
+    b_DesmarcarTodos = pictureButton(
+        QStringLiteral("b_DesmarcarTodos"), QStyle::SP_DialogCancelButton, QStringLiteral("Desmarcar Todos"));
+    b_InverterSelecao = pictureButton(
+        QStringLiteral("b_InverterSelecao"), QStyle::SP_BrowserReload, QStringLiteral("Inverter Seleção"));
     selection->addStretch();
     packagesLayout->addLayout(selection);
     connect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { Q_Grf->setAllMarks(kMark, 1); });
@@ -315,7 +314,7 @@ void TF_ImpressaoEtiquetaInternaGRF::btnConfirmarClick()
     const std::optional<QString> port = ReadPortName();
     if (!port) {
         ui::message(ui::Kind::Error, QStringLiteral("A porta de impressão não foi selecionada!"),
-                    ui::Buttons::Ok, {}, this);
+            ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
 
@@ -329,8 +328,8 @@ void TF_ImpressaoEtiquetaInternaGRF::btnConfirmarClick()
     Q_GrfItem->open(kGrfItem);
     if (Q_GrfItem->count() == 0) {
         ui::message(ui::Kind::Warning,
-                    QStringLiteral("É Necessário selecionar ao menos um pacote com arquivo!"),
-                    ui::Buttons::Ok, {}, this);
+            QStringLiteral("É Necessário selecionar ao menos um pacote com arquivo!"), ui::Buttons::Ok, {},
+            this);
         ui::abortSilently();
     }
 

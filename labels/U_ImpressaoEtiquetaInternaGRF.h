@@ -73,8 +73,8 @@ public:
     QToolButton* b_DesmarcarTodos = nullptr;
     QToolButton* b_InverterSelecao = nullptr;
 
-    LocalDataset* Q_Grf = nullptr;     // every package, mark SELECIONADO
-    LocalDataset* Q_Layout = nullptr;  // the layouts of key list 99
+    LocalDataset* Q_Grf = nullptr; // every package, mark SELECIONADO
+    LocalDataset* Q_Layout = nullptr; // the layouts of key list 99
     LocalDataset* Q_GrfItem = nullptr; // files of the packages of key list 1, mark and status
 
 public Q_SLOTS:

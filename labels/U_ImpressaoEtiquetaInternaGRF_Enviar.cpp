@@ -20,10 +20,9 @@ namespace {
 const QString kAlias = QStringLiteral("Data_Base");
 const QString kMark = QStringLiteral("SELECIONADO");
 
-const QString kArqGrf = QStringLiteral(
-    "SELECT /*PRG# 7970*/ a.arquivo\n"
-    "  FROM velox_pcp.arquivos_grf a\n"
-    " WHERE a.id_arquivos_grf = :ID_ARQUIVOS_GRF");
+const QString kArqGrf = QStringLiteral("SELECT /*PRG# 7970*/ a.arquivo\n"
+                                       "  FROM velox_pcp.arquivos_grf a\n"
+                                       " WHERE a.id_arquivos_grf = :ID_ARQUIVOS_GRF");
 
 const QString kLogBlock = QStringLiteral(
     "INSERT /*PRG# 7970*/ INTO velox_pcp.arquivos_grf_impressao\n"
@@ -56,9 +55,10 @@ TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(
     resize(720, 480);
 
     btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), QStringLiteral("&Enviar"),
-                                 QStringLiteral("Envia .GRF para a Impressora"));
-    placeBeforeExit(ToolBar1, B_Sair, {btnConfirmar});
-    connect(btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
+        QStringLiteral("Envia .GRF para a Impressora"));
+    placeBeforeExit(ToolBar1, B_Sair, { btnConfirmar });
+    connect(
+        btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
 
     grdArquivos = new QTableView(contentArea());
     grdArquivos->setObjectName(QStringLiteral("grdArquivos"));
@@ -91,7 +91,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
         anyMarked = Q_GrfItem->value(r, kMark).toInt() == 1;
     if (!anyMarked) {
         ui::message(ui::Kind::Warning, QStringLiteral("É Necessário selecionar ao menos um arquivo!"),
-                    ui::Buttons::Ok, {}, this);
+            ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
 
@@ -107,7 +107,9 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
             fail(r, QStringLiteral("FALHA: ") + kAbortText + QStringLiteral(". Arquivo ") + name);
         } catch (const std::exception& e) {
             // One log line per event: a server message may run over several lines.
-            fail(r, QStringLiteral("FALHA: ") + app::messageOf(e).simplified() + QStringLiteral(". Arquivo ") + name);
+            fail(r,
+                QStringLiteral("FALHA: ") + app::messageOf(e).simplified() + QStringLiteral(". Arquivo ")
+                    + name);
         }
     }
 
@@ -115,11 +117,11 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
         grdArquivos->setCurrentIndex(Q_GrfItem->index(0, 0));
     if (failures_ == 0)
         ui::message(ui::Kind::Information, QStringLiteral("Procedimento de Envio concluído!"),
-                    ui::Buttons::Ok, {}, this);
+            ui::Buttons::Ok, {}, this);
     else
         ui::message(ui::Kind::Warning,
-                    QStringLiteral("Procedimento de Envio concluído com falhas, verifique e tente novamente!"),
-                    ui::Buttons::Ok, {}, this);
+            QStringLiteral("Procedimento de Envio concluído com falhas, verifique e tente novamente!"),
+            ui::Buttons::Ok, {}, this);
 }
 
 void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& terminal)
@@ -128,7 +130,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
 
     if (sPorta == QLatin1String("GENERIC")) {
         ui::message(ui::Kind::Error, QStringLiteral("Porta inválida! (") + sPorta + QStringLiteral(")"),
-                    ui::Buttons::Ok, {}, this);
+            ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
 
@@ -142,7 +144,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
 
     db::Query arqGrf(kAlias, kArqGrf);
     arqGrf.bindInt(QStringLiteral("ID_ARQUIVOS_GRF"),
-                   Q_GrfItem->value(row, QStringLiteral("ID_ARQUIVOS_GRF")).toLongLong());
+        Q_GrfItem->value(row, QStringLiteral("ID_ARQUIVOS_GRF")).toLongLong());
     arqGrf.open();
     const QByteArray content = arqGrf.rowCount() > 0 ? imageBytes(arqGrf.field(0)) : QByteArray();
     if (!target->writeBytes(content))
@@ -160,9 +162,9 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
     database->atomically([&] {
         db::Query log(*database, kLogBlock);
         log.bindInt(QStringLiteral("id_arquivos_grf"),
-                    Q_GrfItem->value(row, QStringLiteral("ID_ARQUIVOS_GRF")).toLongLong());
+            Q_GrfItem->value(row, QStringLiteral("ID_ARQUIVOS_GRF")).toLongLong());
         log.bindText(QStringLiteral("descricao_pacote"),
-                     Q_GrfItem->value(row, QStringLiteral("DESCRICAO_PACOTE")).toString());
+            Q_GrfItem->value(row, QStringLiteral("DESCRICAO_PACOTE")).toString());
         log.bindText(QStringLiteral("nome_arquivo"), name);
         log.bindText(QStringLiteral("estacao_trabalho"), terminal);
         log.bindText(QStringLiteral("porta_impressao"), sPorta);

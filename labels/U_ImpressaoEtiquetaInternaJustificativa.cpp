@@ -18,29 +18,29 @@ const QString kAlias = QStringLiteral("Data_Base");
 // A label from which a box label was produced cannot be reversed. The print record is part of
 // the key: a print-record row carries the record's id where a label id would be, and that number
 // may well belong to some other record's label.
-const QString kValidaEtiquetaImpressa = QStringLiteral(
-    "SELECT /*PRG# 7970*/ 1\n"
-    "  FROM velox_pcp.etiqueta_interna\n"
-    " WHERE id_lote_entrada IS NOT NULL\n"
-    "   AND id_etiqueta_interna = :id_etiqueta_interna\n"
-    "   AND id_impressao_etiqueta_interna = :id_impressao_etiqueta_interna");
+const QString kValidaEtiquetaImpressa
+    = QStringLiteral("SELECT /*PRG# 7970*/ 1\n"
+                     "  FROM velox_pcp.etiqueta_interna\n"
+                     " WHERE id_lote_entrada IS NOT NULL\n"
+                     "   AND id_etiqueta_interna = :id_etiqueta_interna\n"
+                     "   AND id_impressao_etiqueta_interna = :id_impressao_etiqueta_interna");
 
-const QString kDeleteLabel = QStringLiteral(
-    "DELETE /*PRG# 7970*/ FROM velox_pcp.etiqueta_interna\n"
-    " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
-    "   AND id_etiqueta_interna = :ID_ETIQUETA_INTERNA");
+const QString kDeleteLabel
+    = QStringLiteral("DELETE /*PRG# 7970*/ FROM velox_pcp.etiqueta_interna\n"
+                     " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
+                     "   AND id_etiqueta_interna = :ID_ETIQUETA_INTERNA");
 
-const QString kRecordHasLabels = QStringLiteral(
-    "SELECT /*PRG# 7970*/ 1 FROM velox_pcp.etiqueta_interna\n"
-    " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
-    " LIMIT 1");
+const QString kRecordHasLabels
+    = QStringLiteral("SELECT /*PRG# 7970*/ 1 FROM velox_pcp.etiqueta_interna\n"
+                     " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
+                     " LIMIT 1");
 
 // Never below zero: a row reversed elsewhere in the meantime must not lower the count again.
-const QString kLowerCount = QStringLiteral(
-    "UPDATE /*PRG# 7970*/ velox_pcp.impressao_etiqueta_interna\n"
-    "   SET quantidade_emitida = quantidade_emitida - CAST(:QUANTIDADE_EMITIDA AS numeric)\n"
-    " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
-    "   AND quantidade_emitida >= CAST(:QUANTIDADE_EMITIDA AS numeric)");
+const QString kLowerCount
+    = QStringLiteral("UPDATE /*PRG# 7970*/ velox_pcp.impressao_etiqueta_interna\n"
+                     "   SET quantidade_emitida = quantidade_emitida - CAST(:QUANTIDADE_EMITIDA AS numeric)\n"
+                     " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
+                     "   AND quantidade_emitida >= CAST(:QUANTIDADE_EMITIDA AS numeric)");
 
 const QString kInsertLog = QStringLiteral(
     "INSERT /*PRG# 7970*/ INTO velox_pcp.etiqueta_interna_estorno\n"
@@ -50,13 +50,13 @@ const QString kInsertLog = QStringLiteral(
     "        :DATA_IMPRESSAO, :USER_IMPRESSAO, CAST(:QUANTIDADE_EMITIDA AS numeric), :ID_LAYOUT_ETQ,\n"
     "        localtimestamp(0), trim(upper(session_user)), :JUSTIFICATIVA)");
 
-const QString kDeleteEmptiedRecord = QStringLiteral(
-    "DELETE /*PRG# 7970*/ FROM velox_pcp.impressao_etiqueta_interna\n"
-    " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
-    "   AND quantidade_emitida <= 0");
+const QString kDeleteEmptiedRecord
+    = QStringLiteral("DELETE /*PRG# 7970*/ FROM velox_pcp.impressao_etiqueta_interna\n"
+                     " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
+                     "   AND quantidade_emitida <= 0");
 
-const QString kAlreadyReversed = QStringLiteral(
-    "Esta impressão já foi estornada! Atualize a consulta e tente novamente.");
+const QString kAlreadyReversed
+    = QStringLiteral("Esta impressão já foi estornada! Atualize a consulta e tente novamente.");
 
 // Moves the buttons, in this order, in front of the exit button: the left edge of the tool bar.
 void placeBeforeExit(QToolBar* bar, QWidget* exit, std::initializer_list<QWidget*> buttons)
@@ -144,7 +144,7 @@ void TF_ImpressaoEtiquetaInternaJustificativa::build()
     B_Sair->setText(QStringLiteral("&Cancelar"));
     btnOk = addToolButton(QStringLiteral("btnOk"), QStringLiteral("&Ok"), QString());
     // "&Ok" at the left edge, "&Cancelar" right after it.
-    placeBeforeExit(ToolBar1, B_Sair, {btnOk});
+    placeBeforeExit(ToolBar1, B_Sair, { btnOk });
     connect(btnOk, &QToolButton::clicked, this, [this] { ui::guard([this] { btnOkClick(); }); });
 
     edtJustificativa = new QPlainTextEdit(contentArea());
@@ -169,15 +169,15 @@ QString TF_ImpressaoEtiquetaInternaJustificativa::justificationText() const
 void TF_ImpressaoEtiquetaInternaJustificativa::btnOkClick()
 {
     if (ui::message(ui::Kind::Confirmation, QStringLiteral("Deseja estornar estas etiquetas?"),
-                    ui::Buttons::YesNo, {}, this)
+            ui::Buttons::YesNo, {}, this)
         != ui::Answer::Yes)
         return;
 
     const QString justificativa = justificationText();
     if (justificativa.length() <= 15) {
         ui::message(ui::Kind::Warning,
-                    QStringLiteral("É Necessário informar uma justificativa maior que quinze caracteres!"),
-                    ui::Buttons::Ok, {}, this);
+            QStringLiteral("É Necessário informar uma justificativa maior que quinze caracteres!"),
+            ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
 
@@ -189,9 +189,9 @@ void TF_ImpressaoEtiquetaInternaJustificativa::btnOkClick()
             continue;
         if (hasBoxLabel(row)) {
             ui::message(ui::Kind::Warning,
-                        QStringLiteral("Não é possível estornar a impressão pois já foram geradas "
-                                       "etiquetas testeiras para esse item!"),
-                        ui::Buttons::Ok, {}, this);
+                QStringLiteral("Não é possível estornar a impressão pois já foram geradas "
+                               "etiquetas testeiras para esse item!"),
+                ui::Buttons::Ok, {}, this);
             ui::abortSilently();
         }
         processed = true;
@@ -202,7 +202,7 @@ void TF_ImpressaoEtiquetaInternaJustificativa::btnOkClick()
 
     if (!processed)
         ui::message(ui::Kind::Warning, QStringLiteral("É necessário selecionar pelo menos um registro!"),
-                    ui::Buttons::Ok, {}, this);
+            ui::Buttons::Ok, {}, this);
     close();
 }
 
@@ -215,13 +215,13 @@ bool TF_ImpressaoEtiquetaInternaJustificativa::hasBoxLabel(const ReversalRow& ro
     return q.rowCount() > 0;
 }
 
-void TF_ImpressaoEtiquetaInternaJustificativa::reverse(const ReversalRow& row,
-                                                       const QString& justificativa) const
+void TF_ImpressaoEtiquetaInternaJustificativa::reverse(
+    const ReversalRow& row, const QString& justificativa) const
 {
     db::Database* database = db::Database::byAlias(kAlias);
     if (!database)
-        throw db::ConnectionLost(QStringLiteral("Database alias Data_Base is not registered"),
-                                 QStringLiteral("08003"), QString());
+        throw db::ConnectionLost(
+            QStringLiteral("Database alias Data_Base is not registered"), QStringLiteral("08003"), QString());
 
     const auto bindRecord = [&](db::Query& q) {
         q.bindInt(QStringLiteral("ID_IMPRESSAO_ETIQUETA_INTERNA"), row.idImpressaoEtiquetaInterna);

@@ -17,12 +17,12 @@ class TF_ImpressaoEtiquetaInterna;
 // One row of the label list as the reversal reads it.
 struct ReversalRow {
     int selecionado = 0;
-    qlonglong idEtiquetaInterna = 0;          // the label, or the print record on a print-record row
+    qlonglong idEtiquetaInterna = 0; // the label, or the print record on a print-record row
     qlonglong idImpressaoEtiquetaInterna = 0; // the print record
     qlonglong idItemTabelaPcp = 0;
-    QDateTime data;                           // printed at
-    QString usuarioImpressao;                 // printed by
-    double quantidadeEmitida = 0;             // labels the row stands for
+    QDateTime data; // printed at
+    QString usuarioImpressao; // printed by
+    double quantidadeEmitida = 0; // labels the row stands for
     qlonglong idLayoutExp = 0;
 };
 
@@ -45,8 +45,8 @@ public:
     // Works on the label list of the main window instance F_ImpressaoEtiquetaInterna.
     explicit TF_ImpressaoEtiquetaInternaJustificativa(QWidget* parent = nullptr);
     // Works on the given rows.
-    explicit TF_ImpressaoEtiquetaInternaJustificativa(std::shared_ptr<ReversalRows> rows,
-                                                      QWidget* parent = nullptr);
+    explicit TF_ImpressaoEtiquetaInternaJustificativa(
+        std::shared_ptr<ReversalRows> rows, QWidget* parent = nullptr);
 
     QPlainTextEdit* edtJustificativa = nullptr;
     QToolButton* btnOk = nullptr;

@@ -3,6 +3,7 @@
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 
+#include "output/PdfPrinter.h"
 #include "output/U_PortaImpressao.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void sairEmptiesTheLayoutKeyList();
     void porta();
     void twoFilesSentUnchangedAndLogged();
+    void systemPrinterPorts_data();
+    void systemPrinterPorts();
     void everyFileFailsAtABadPort_data();
     void everyFileFailsAtABadPort();
     void logFailureAfterTheFileWasSent();
@@ -182,7 +185,7 @@ void GrfTest::init()
     shown_.clear();
     errors_.clear();
     ui::setPresenter([this](ui::Kind kind, const QString&, const QString& text, ui::Buttons) {
-        shown_.append({kind, text});
+        shown_.append({ kind, text });
         return ui::Answer::Ok;
     });
     ui::setErrorHandler([this](const std::exception& e) { errors_ << app::messageOf(e); });
@@ -191,6 +194,7 @@ void GrfTest::init()
 void GrfTest::cleanup()
 {
     window_.reset();
+    SystemPrinter::setPrinterFactory(nullptr);
     ui::setPresenter(nullptr);
     ui::setErrorHandler(nullptr);
     database_.reset();
@@ -247,9 +251,10 @@ void GrfTest::packagesPreMarkedFromTheLayouts_data()
     QTest::addColumn<QString>("shownLayouts");
 
     QTest::newRow("two layouts sharing a package, one stored twice")
-        << QList<double>({9201, 9202, 9201}) << QList<int>({1, 1, 0, 0, 0}) << "9201,9202";
-    QTest::newRow("a layout without packages") << QList<double>({9204}) << QList<int>({0, 0, 0, 0, 0}) << "9204";
-    QTest::newRow("empty key list") << QList<double>() << QList<int>({0, 0, 0, 0, 0}) << "";
+        << QList<double>({ 9201, 9202, 9201 }) << QList<int>({ 1, 1, 0, 0, 0 }) << "9201,9202";
+    QTest::newRow("a layout without packages")
+        << QList<double>({ 9204 }) << QList<int>({ 0, 0, 0, 0, 0 }) << "9204";
+    QTest::newRow("empty key list") << QList<double>() << QList<int>({ 0, 0, 0, 0, 0 }) << "";
 }
 
 void GrfTest::packagesPreMarkedFromTheLayouts()
@@ -261,7 +266,8 @@ void GrfTest::packagesPreMarkedFromTheLayouts()
     openWindow();
 
     QCOMPARE(window_->windowTitle(), QStringLiteral("Selecionar Pacotes GRF"));
-    QCOMPARE(column(*window_->Q_Grf, QStringLiteral("ID_PACOTE_GRF")), QStringLiteral("9901,9902,9903,9904,9905"));
+    QCOMPARE(
+        column(*window_->Q_Grf, QStringLiteral("ID_PACOTE_GRF")), QStringLiteral("9901,9902,9903,9904,9905"));
     QCOMPARE(packageMarks(), marks);
     QCOMPARE(column(*window_->Q_Layout, QStringLiteral("ID_LAYOUT_EXP")), shownLayouts);
     QCOMPARE(window_->PageControl->currentIndex(), 0);
@@ -281,15 +287,16 @@ void GrfTest::packagesPreMarkedFromTheLayouts()
     QCOMPARE(window_->B_Sair->x(), window_->btnPorta->x() + window_->btnPorta->width());
     // The grid shows the marks as check boxes.
     QCOMPARE(window_->Q_Grf->index(0, 0).data(Qt::CheckStateRole).toInt(),
-             int(marks.value(0) ? Qt::Checked : Qt::Unchecked));
-    QCOMPARE(window_->Q_Grf->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Código Pacote"));
+        int(marks.value(0) ? Qt::Checked : Qt::Unchecked));
+    QCOMPARE(window_->Q_Grf->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+        QStringLiteral("Código Pacote"));
     QVERIFY(errors_.isEmpty());
 }
 
 void GrfTest::emptyPackageTableDisablesArquivos()
 {
     testDb_->exec(QStringLiteral("DELETE FROM velox_pcp.pacote_grf"));
-    keyList99({9201});
+    keyList99({ 9201 });
     openWindow();
     QCOMPARE(window_->Q_Grf->count(), 0);
     QVERIFY(!window_->btnConfirmar->isEnabled());
@@ -299,18 +306,18 @@ void GrfTest::emptyPackageTableDisablesArquivos()
 
 void GrfTest::selectionButtons()
 {
-    keyList99({9202});
+    keyList99({ 9202 });
     openWindow();
-    QCOMPARE(packageMarks(), QList<int>({1, 1, 0, 0, 0}));
+    QCOMPARE(packageMarks(), QList<int>({ 1, 1, 0, 0, 0 }));
     window_->b_InverterSelecao->click();
-    QCOMPARE(packageMarks(), QList<int>({0, 0, 1, 1, 1}));
+    QCOMPARE(packageMarks(), QList<int>({ 0, 0, 1, 1, 1 }));
     window_->b_SelecionarTodos->click();
-    QCOMPARE(packageMarks(), QList<int>({1, 1, 1, 1, 1}));
+    QCOMPARE(packageMarks(), QList<int>({ 1, 1, 1, 1, 1 }));
     window_->b_DesmarcarTodos->click();
-    QCOMPARE(packageMarks(), QList<int>({0, 0, 0, 0, 0}));
+    QCOMPARE(packageMarks(), QList<int>({ 0, 0, 0, 0, 0 }));
     // Ticking in the grid posts at once.
     QVERIFY(window_->Q_Grf->setData(window_->Q_Grf->index(3, 0), Qt::Checked, Qt::CheckStateRole));
-    QCOMPARE(packageMarks(), QList<int>({0, 0, 0, 1, 0}));
+    QCOMPARE(packageMarks(), QList<int>({ 0, 0, 0, 1, 0 }));
     QCOMPARE(window_->b_SelecionarTodos->toolTip(), QStringLiteral("Selecionar Todos"));
     QCOMPARE(window_->b_DesmarcarTodos->toolTip(), QStringLiteral("Desmarcar Todos"));
     QCOMPARE(window_->b_InverterSelecao->toolTip(), QStringLiteral("Inverter Seleção"));
@@ -324,8 +331,9 @@ void GrfTest::arquivosRefusals_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("nothing marked") << true << QList<int>() << int(ui::Kind::Warning) << kNoPackage;
-    QTest::newRow("only a package without files") << true << QList<int>({4}) << int(ui::Kind::Warning) << kNoPackage;
-    QTest::newRow("no PORT.INI") << false << QList<int>({0}) << int(ui::Kind::Error) << kNoPort;
+    QTest::newRow("only a package without files")
+        << true << QList<int>({ 4 }) << int(ui::Kind::Warning) << kNoPackage;
+    QTest::newRow("no PORT.INI") << false << QList<int>({ 0 }) << int(ui::Kind::Error) << kNoPort;
 }
 
 void GrfTest::arquivosRefusals()
@@ -337,31 +345,31 @@ void GrfTest::arquivosRefusals()
     if (portIni)
         writePortIni(QStringLiteral("LPT1"));
     database_->execute(QStringLiteral("INSERT INTO velox.clausula_in (chave, numero) VALUES (1, 9904)"));
-    keyList99({9204});
+    keyList99({ 9204 });
     openWindow();
     for (int row : ticked)
         window_->Q_Grf->setValue(row, QStringLiteral("SELECIONADO"), 1);
 
     QVERIFY(!arquivos([](TF_ImpressaoEtiquetaInternaGRF_Enviar&) {}));
-    QCOMPARE(texts(), QStringList({message}));
+    QCOMPARE(texts(), QStringList({ message }));
     QCOMPARE(int(shown_.first().kind), kind);
     QVERIFY(window_->isVisible());
     QVERIFY(errors_.isEmpty());
     // Key list 1 was emptied first and holds only what is marked now.
     db::Query keys(QStringLiteral("Data_Base"),
-                   QStringLiteral("SELECT count(*) AS n FROM velox.clausula_in WHERE chave = 1"));
+        QStringLiteral("SELECT count(*) AS n FROM velox.clausula_in WHERE chave = 1"));
     keys.open();
     QCOMPARE(keys.field(QStringLiteral("N")).toInt(), portIni ? int(ticked.size()) : 0);
 }
 
 void GrfTest::sairEmptiesTheLayoutKeyList()
 {
-    keyList99({9201, 9202});
+    keyList99({ 9201, 9202 });
     openWindow();
     window_->B_Sair->click();
     QVERIFY(!window_->isVisible());
     db::Query keys(QStringLiteral("Data_Base"),
-                   QStringLiteral("SELECT count(*) AS n FROM velox.clausula_in WHERE chave = 99"));
+        QStringLiteral("SELECT count(*) AS n FROM velox.clausula_in WHERE chave = 99"));
     keys.open();
     QCOMPARE(keys.field(QStringLiteral("N")).toInt(), 0);
 }
@@ -391,7 +399,7 @@ void GrfTest::twoFilesSentUnchangedAndLogged()
     CapturePipe lpt1(dir_.filePath(QStringLiteral("lpt1.fifo")));
     QVERIFY(lpt1.isOpen());
     writePortIni(QStringLiteral("LPT1"));
-    keyList99({9201});
+    keyList99({ 9201 });
     openWindow();
 
     QString memo, statuses, marks, secondMemo;
@@ -420,45 +428,87 @@ void GrfTest::twoFilesSentUnchangedAndLogged()
     QCOMPARE(memo, QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!\nSUCESSO: Arquivo MARCA.GRF OK!"));
     QCOMPARE(statuses, QStringLiteral("Enviado com sucesso!,Enviado com sucesso!"));
     QCOMPARE(marks, QStringLiteral("0,0"));
-    QCOMPARE(afterFirst, QStringList({kDone}));
-    QCOMPARE(afterSecond, QStringList({kNoFile}));
+    QCOMPARE(afterFirst, QStringList({ kDone }));
+    QCOMPARE(afterSecond, QStringList({ kNoFile }));
     QCOMPARE(secondMemo, QString());
 
     QCOMPARE(scalar("SELECT string_agg(concat_ws('|', id_arquivos_grf, descricao_pacote, nome_arquivo, "
                     "usuario_impressao = upper(session_user), estacao_trabalho, porta_impressao, "
                     "abs(extract(epoch FROM localtimestamp(0) - data_impressao)) < 120), ';' "
                     "ORDER BY id_arquivos_grf_impressao) FROM velox_pcp.arquivos_grf_impressao"),
-             QStringLiteral("99011|Logotipos|LOGO.GRF|t|WS-GRF-01|LPT1|t;"
-                            "99012|Logotipos|MARCA.GRF|t|WS-GRF-01|LPT1|t"));
+        QStringLiteral("99011|Logotipos|LOGO.GRF|t|WS-GRF-01|LPT1|t;"
+                       "99012|Logotipos|MARCA.GRF|t|WS-GRF-01|LPT1|t"));
     // Key list 1 holds the package that was marked.
     db::Query keys(QStringLiteral("Data_Base"),
-                   QStringLiteral("SELECT string_agg(numero::text, ',') AS k FROM velox.clausula_in WHERE chave = 1"));
+        QStringLiteral("SELECT string_agg(numero::text, ',') AS k FROM velox.clausula_in WHERE chave = 1"));
     keys.open();
     QCOMPARE(keys.field(QStringLiteral("K")).toString(), QStringLiteral("9901"));
+}
+
+void GrfTest::systemPrinterPorts_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("TSPRN") << QStringLiteral("TSPRN");
+    QTest::newRow("PRN") << QStringLiteral("PRN");
+}
+
+void GrfTest::systemPrinterPorts()
+{
+    QFETCH(QString, port);
+    const QString pdf = dir_.filePath(port + QStringLiteral(".pdf"));
+    usePdfPrinter(pdf);
+    writePortIni(port);
+    keyList99({ 9201 });
+    openWindow();
+
+    QVERIFY(arquivos([&](TF_ImpressaoEtiquetaInternaGRF_Enviar& files) {
+        window_->Q_GrfItem->setValue(1, QStringLiteral("SELECIONADO"), 0); // LOGO.GRF only
+        files.btnConfirmar->click();
+        QCOMPARE(files.Memo1->toPlainText(), QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!"));
+    }));
+    QVERIFY(errors_.isEmpty());
+    QCOMPARE(texts(), QStringList({ kDone }));
+    // The stored text printed line by line on the current printer.
+    const QStringList printed = pdfText(pdf).split(QLatin1Char('\n'));
+    QVERIFY2(printed.value(0).trimmed() == QStringLiteral("~DGR:LOGO.GRF,4,2,FF00")
+            && printed.value(1).trimmed() == QStringLiteral("00FF"),
+        qPrintable(printed.join(QLatin1Char('|'))));
+    QCOMPARE(scalar("SELECT string_agg(nome_arquivo || '|' || porta_impressao, ';') FROM "
+                    "velox_pcp.arquivos_grf_impressao"),
+        QStringLiteral("LOGO.GRF|") + port);
 }
 
 void GrfTest::everyFileFailsAtABadPort_data()
 {
     QTest::addColumn<QString>("port");
-    QTest::addColumn<QStringList>("boxes");  // message boxes, in order
-    QTest::addColumn<QString>("failure");    // the log line's text before ". Arquivo "
+    QTest::addColumn<bool>("printer"); // whether the system has a printer
+    QTest::addColumn<QStringList>("boxes"); // message boxes, in order
+    QTest::addColumn<QString>("failure"); // the log line's text before ". Arquivo "
 
     const QString missing = QStringLiteral("/nonexistent-share/printer/port");
-    QTest::newRow("cannot be opened") << missing << QStringList({kDoneWithFailures})
-                                      << QStringLiteral("FALHA: Acesso Negado");
-    QTest::newRow("GENERIC")
-        << QStringLiteral("GENERIC")
-        << QStringList({"Porta inválida! (GENERIC)", "Porta inválida! (GENERIC)", kDoneWithFailures})
-        << QStringLiteral("FALHA: Operation aborted");
+    QTest::newRow("cannot be opened")
+        << missing << true << QStringList({ kDoneWithFailures }) << QStringLiteral("FALHA: Acesso Negado");
+    QTest::newRow("system printer missing")
+        << QStringLiteral("TSPRN") << false << QStringList({ kDoneWithFailures })
+        << QStringLiteral("FALHA: Acesso Negado");
+    QTest::newRow("GENERIC") << QStringLiteral("GENERIC") << true
+                             << QStringList({ "Porta inválida! (GENERIC)", "Porta inválida! (GENERIC)",
+                                    kDoneWithFailures })
+                             << QStringLiteral("FALHA: Operation aborted");
 }
 
 void GrfTest::everyFileFailsAtABadPort()
 {
     QFETCH(QString, port);
+    QFETCH(bool, printer);
     QFETCH(QStringList, boxes);
     QFETCH(QString, failure);
+    if (printer)
+        usePdfPrinter(dir_.filePath(QStringLiteral("unused.pdf")));
+    else
+        useNoPrinter();
     writePortIni(port);
-    keyList99({9201});
+    keyList99({ 9201 });
     openWindow();
 
     QString memo, statuses, marks;
@@ -471,7 +521,8 @@ void GrfTest::everyFileFailsAtABadPort()
     QVERIFY(errors_.isEmpty());
     QCOMPARE(texts(), boxes);
     QCOMPARE(shown_.last().kind, ui::Kind::Warning);
-    QCOMPARE(memo, failure + QStringLiteral(". Arquivo LOGO.GRF\n") + failure + QStringLiteral(". Arquivo MARCA.GRF"));
+    QCOMPARE(memo,
+        failure + QStringLiteral(". Arquivo LOGO.GRF\n") + failure + QStringLiteral(". Arquivo MARCA.GRF"));
     QCOMPARE(statuses, QStringLiteral("Falhou,Falhou"));
     QCOMPARE(marks, QStringLiteral("1,1"));
     QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.arquivos_grf_impressao"), QStringLiteral("0"));
@@ -492,7 +543,7 @@ CREATE TRIGGER test_refuse_log BEFORE INSERT ON velox_pcp.arquivos_grf_impressao
 )SQL"));
     const QString out = dir_.filePath(QStringLiteral("out.prn"));
     writePortIni(out);
-    keyList99({9201});
+    keyList99({ 9201 });
     openWindow();
 
     QString memo, statuses, marks;
@@ -507,15 +558,17 @@ CREATE TRIGGER test_refuse_log BEFORE INSERT ON velox_pcp.arquivos_grf_impressao
     const QStringList lines = memo.split(QLatin1Char('\n'));
     QVERIFY2(lines.size() == 3, qPrintable(memo));
     QCOMPARE(lines[0], QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!"));
-    QVERIFY2(lines[1].startsWith(QStringLiteral("FALHA: ")) && lines[1].contains(QStringLiteral("log refused for the test"))
-                 && lines[1].endsWith(QStringLiteral(". Arquivo LOGO.GRF")),
-             qPrintable(lines[1]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("FALHA: "))
+            && lines[1].contains(QStringLiteral("log refused for the test"))
+            && lines[1].endsWith(QStringLiteral(". Arquivo LOGO.GRF")),
+        qPrintable(lines[1]));
     QCOMPARE(lines[2], QStringLiteral("SUCESSO: Arquivo MARCA.GRF OK!"));
     QCOMPARE(statuses, QStringLiteral("Falhou,Enviado com sucesso!"));
     QCOMPARE(marks, QStringLiteral("0,0"));
-    QCOMPARE(texts(), QStringList({kDoneWithFailures}));
-    QCOMPARE(scalar("SELECT string_agg(nome_arquivo || '|' || porta_impressao, ';') FROM velox_pcp.arquivos_grf_impressao"),
-             QStringLiteral("MARCA.GRF|") + out);
+    QCOMPARE(texts(), QStringList({ kDoneWithFailures }));
+    QCOMPARE(scalar("SELECT string_agg(nome_arquivo || '|' || porta_impressao, ';') FROM "
+                    "velox_pcp.arquivos_grf_impressao"),
+        QStringLiteral("MARCA.GRF|") + out);
     // A plain file port holds the last file sent, unchanged.
     QFile sent(out);
     QVERIFY(sent.open(QIODevice::ReadOnly));

@@ -61,7 +61,8 @@ VALUES (9811, 9601, '0000009601000T91010001', '2031-05-20 10:00:01', 'BIA', 'WS2
        (9823, 9601, '0000009601000T91010006', '2031-05-20 11:00:03', 'CAU', 'WS3', 9703, 6, NULL);
 )SQL";
 
-const QString kLengthWarning = QStringLiteral("É Necessário informar uma justificativa maior que quinze caracteres!");
+const QString kLengthWarning
+    = QStringLiteral("É Necessário informar uma justificativa maior que quinze caracteres!");
 const QString kNothingMarked = QStringLiteral("É necessário selecionar pelo menos um registro!");
 const QString kBoxed = QStringLiteral(
     "Não é possível estornar a impressão pois já foram geradas etiquetas testeiras para esse item!");
@@ -171,7 +172,7 @@ void JustificativaTest::init()
     errors_.clear();
     confirmation_ = ui::Answer::Yes;
     ui::setPresenter([this](ui::Kind kind, const QString&, const QString& text, ui::Buttons) {
-        shown_.append({kind, text});
+        shown_.append({ kind, text });
         return kind == ui::Kind::Confirmation ? confirmation_ : ui::Answer::Ok;
     });
     ui::setErrorHandler([this](const std::exception& e) { errors_ << app::messageOf(e); });
@@ -245,42 +246,43 @@ void JustificativaTest::justificationRule()
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     // One marked row: an accepted text reverses it, a refused one leaves it alone.
-    openWindow({recordRow(9701, 5, "2031-05-20T09:00:00", "ANA")});
+    openWindow({ recordRow(9701, 5, "2031-05-20T09:00:00", "ANA") });
     confirm(typed);
 
     QCOMPARE(shown_.first().kind, ui::Kind::Confirmation);
     QCOMPARE(shown_.first().text, kConfirm);
     if (accepted) {
-        QCOMPARE(texts(), QStringList({kConfirm}));
+        QCOMPARE(texts(), QStringList({ kConfirm }));
         QVERIFY(!window_->isVisible());
         QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.etiqueta_interna_estorno"), QStringLiteral("1"));
     } else {
-        QCOMPARE(texts(), QStringList({kConfirm, kLengthWarning}));
+        QCOMPARE(texts(), QStringList({ kConfirm, kLengthWarning }));
         QCOMPARE(shown_.last().kind, ui::Kind::Warning);
         QVERIFY(window_->isVisible());
         QCOMPARE(window_->edtJustificativa->toPlainText(), typed);
         QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.etiqueta_interna_estorno"), QStringLiteral("0"));
-        QCOMPARE(rows_->marks(), QList<int>({1}));
+        QCOMPARE(rows_->marks(), QList<int>({ 1 }));
     }
     QVERIFY(errors_.isEmpty());
 }
 
 void JustificativaTest::confirmationRefused()
 {
-    openWindow({recordRow(9701, 5, "2031-05-20T09:00:00", "ANA")});
+    openWindow({ recordRow(9701, 5, "2031-05-20T09:00:00", "ANA") });
     confirmation_ = ui::Answer::No;
     confirm(kJustification);
-    QCOMPARE(texts(), QStringList({kConfirm}));
+    QCOMPARE(texts(), QStringList({ kConfirm }));
     QVERIFY(window_->isVisible());
     QCOMPARE(window_->edtJustificativa->toPlainText(), kJustification);
-    QCOMPARE(scalar("SELECT quantidade_emitida FROM velox_pcp.impressao_etiqueta_interna WHERE id_impressao_etiqueta_interna = 9701"),
-             QStringLiteral("5"));
+    QCOMPARE(scalar("SELECT quantidade_emitida FROM velox_pcp.impressao_etiqueta_interna WHERE "
+                    "id_impressao_etiqueta_interna = 9701"),
+        QStringLiteral("5"));
 
     // Nothing marked: the warning, no statement, and the window closes.
     rows_->rows[0].selecionado = 0;
     confirmation_ = ui::Answer::Yes;
     confirm(kJustification);
-    QCOMPARE(texts(), QStringList({kConfirm, kNothingMarked}));
+    QCOMPARE(texts(), QStringList({ kConfirm, kNothingMarked }));
     QVERIFY(!window_->isVisible());
     QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.etiqueta_interna_estorno"), QStringLiteral("0"));
     QVERIFY(errors_.isEmpty());
@@ -288,32 +290,35 @@ void JustificativaTest::confirmationRefused()
 
 void JustificativaTest::printRecordRowReversedWhole()
 {
-    openWindow({recordRow(9701, 5, "2031-05-20T09:00:00", "ANA")});
+    openWindow({ recordRow(9701, 5, "2031-05-20T09:00:00", "ANA") });
     confirm(QStringLiteral("Quantidade errada\nrefeita na linha 2"));
-    QCOMPARE(texts(), QStringList({kConfirm}));
+    QCOMPARE(texts(), QStringList({ kConfirm }));
     QVERIFY(errors_.isEmpty());
 
     // One log row with the whole quantity; the print record is gone.
-    QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.impressao_etiqueta_interna WHERE id_impressao_etiqueta_interna = 9701"),
-             QStringLiteral("0"));
-    QCOMPARE(scalar("SELECT string_agg(concat_ws('|', id_item_tabela_pcp, to_char(data_impressao, 'YYYY-MM-DD HH24:MI:SS'), "
-                    "user_impressao, quantidade_emitida, id_layout_etq), ';') FROM velox_pcp.etiqueta_interna_estorno"),
-             QStringLiteral("9601|2031-05-20 09:00:00|ANA|5|9201"));
+    QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.impressao_etiqueta_interna WHERE "
+                    "id_impressao_etiqueta_interna = 9701"),
+        QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT string_agg(concat_ws('|', id_item_tabela_pcp, to_char(data_impressao, "
+                    "'YYYY-MM-DD HH24:MI:SS'), "
+                    "user_impressao, quantidade_emitida, id_layout_etq), ';') FROM "
+                    "velox_pcp.etiqueta_interna_estorno"),
+        QStringLiteral("9601|2031-05-20 09:00:00|ANA|5|9201"));
     // Stored as typed in a memo: the line break is CR LF.
     QCOMPARE(scalar("SELECT justificativa FROM velox_pcp.etiqueta_interna_estorno"),
-             QStringLiteral("Quantidade errada\r\nrefeita na linha 2"));
+        QStringLiteral("Quantidade errada\r\nrefeita na linha 2"));
     // Reversed now, by the session's user.
     QCOMPARE(scalar("SELECT abs(extract(epoch FROM localtimestamp(0) - data_estorno)) < 120 "
                     "AND usuario_estorno = upper(session_user) FROM velox_pcp.etiqueta_interna_estorno"),
-             QStringLiteral("t"));
-    QCOMPARE(rows_->marks(), QList<int>({0}));
+        QStringLiteral("t"));
+    QCOMPARE(rows_->marks(), QList<int>({ 0 }));
 }
 
 void JustificativaTest::labelRowsEmptyTheirRecordOneByOne()
 {
-    openWindow({labelRow(9811, 9702, "2031-05-20T10:00:01", "BIA"),
-                labelRow(9812, 9702, "2031-05-20T10:00:02", "BIA"),
-                labelRow(9813, 9702, "2031-05-20T10:00:03", "BIA")});
+    openWindow({ labelRow(9811, 9702, "2031-05-20T10:00:01", "BIA"),
+        labelRow(9812, 9702, "2031-05-20T10:00:02", "BIA"),
+        labelRow(9813, 9702, "2031-05-20T10:00:03", "BIA") });
     // The record's count after each row's block has committed.
     QStringList counts;
     rows_->onClear = [&](int) {
@@ -321,40 +326,43 @@ void JustificativaTest::labelRowsEmptyTheirRecordOneByOne()
                          "WHERE id_impressao_etiqueta_interna = 9702");
     };
     confirm(kJustification);
-    QCOMPARE(texts(), QStringList({kConfirm}));
+    QCOMPARE(texts(), QStringList({ kConfirm }));
     QVERIFY(errors_.isEmpty());
-    QCOMPARE(counts, QStringList({"2", "1", "<none>"}));
-    QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.etiqueta_interna WHERE id_impressao_etiqueta_interna = 9702"),
-             QStringLiteral("0"));
-    QCOMPARE(scalar("SELECT string_agg(concat_ws('|', quantidade_emitida, to_char(data_impressao, 'HH24:MI:SS'), "
-                    "user_impressao), ';' ORDER BY data_impressao) FROM velox_pcp.etiqueta_interna_estorno"),
-             QStringLiteral("1|10:00:01|BIA;1|10:00:02|BIA;1|10:00:03|BIA"));
+    QCOMPARE(counts, QStringList({ "2", "1", "<none>" }));
+    QCOMPARE(
+        scalar("SELECT count(*) FROM velox_pcp.etiqueta_interna WHERE id_impressao_etiqueta_interna = 9702"),
+        QStringLiteral("0"));
+    QCOMPARE(
+        scalar("SELECT string_agg(concat_ws('|', quantidade_emitida, to_char(data_impressao, 'HH24:MI:SS'), "
+               "user_impressao), ';' ORDER BY data_impressao) FROM velox_pcp.etiqueta_interna_estorno"),
+        QStringLiteral("1|10:00:01|BIA;1|10:00:02|BIA;1|10:00:03|BIA"));
     QVERIFY(!window_->isVisible());
 }
 
 void JustificativaTest::boxedLabelStopsTheWalk()
 {
-    openWindow({labelRow(9821, 9703, "2031-05-20T11:00:01", "CAU"),
-                labelRow(9822, 9703, "2031-05-20T11:00:02", "CAU"),
-                labelRow(9823, 9703, "2031-05-20T11:00:03", "CAU")});
-    const QString labels = QStringLiteral(
-        "SELECT string_agg(id_etiqueta_interna::text, ',' ORDER BY id_etiqueta_interna) "
-        "FROM velox_pcp.etiqueta_interna WHERE id_impressao_etiqueta_interna = 9703");
-    const QString count = QStringLiteral(
-        "SELECT quantidade_emitida FROM velox_pcp.impressao_etiqueta_interna WHERE id_impressao_etiqueta_interna = 9703");
+    openWindow({ labelRow(9821, 9703, "2031-05-20T11:00:01", "CAU"),
+        labelRow(9822, 9703, "2031-05-20T11:00:02", "CAU"),
+        labelRow(9823, 9703, "2031-05-20T11:00:03", "CAU") });
+    const QString labels
+        = QStringLiteral("SELECT string_agg(id_etiqueta_interna::text, ',' ORDER BY id_etiqueta_interna) "
+                         "FROM velox_pcp.etiqueta_interna WHERE id_impressao_etiqueta_interna = 9703");
+    const QString count
+        = QStringLiteral("SELECT quantidade_emitida FROM velox_pcp.impressao_etiqueta_interna WHERE "
+                         "id_impressao_etiqueta_interna = 9703");
     const QString logged = QStringLiteral("SELECT count(*) FROM velox_pcp.etiqueta_interna_estorno");
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         confirm(kJustification);
         // A reversed and committed, the warning for B, C untouched; the window stays open.
-        QCOMPARE(texts(), QStringList({kConfirm, kBoxed}));
+        QCOMPARE(texts(), QStringList({ kConfirm, kBoxed }));
         QCOMPARE(shown_.last().kind, ui::Kind::Warning);
         QVERIFY(window_->isVisible());
         QCOMPARE(scalar(labels), QStringLiteral("9822,9823"));
         QCOMPARE(scalar(count), QStringLiteral("2"));
         // Confirming again reverses nothing twice.
         QCOMPARE(scalar(logged), QStringLiteral("1"));
-        QCOMPARE(rows_->marks(), QList<int>({0, 1, 1}));
+        QCOMPARE(rows_->marks(), QList<int>({ 0, 1, 1 }));
     }
     QVERIFY(errors_.isEmpty());
 }
@@ -373,26 +381,27 @@ END $$;
 CREATE TRIGGER test_refuse_log BEFORE INSERT ON velox_pcp.etiqueta_interna_estorno
   FOR EACH ROW EXECUTE FUNCTION velox_pcp.test_refuse_log();
 )SQL"));
-    openWindow({labelRow(9811, 9702, "2031-05-20T10:00:01", "BIA"),
-                labelRow(9812, 9702, "2031-05-20T10:00:02", "BIA"),
-                labelRow(9813, 9702, "2031-05-20T10:00:03", "BIA")});
+    openWindow({ labelRow(9811, 9702, "2031-05-20T10:00:01", "BIA"),
+        labelRow(9812, 9702, "2031-05-20T10:00:02", "BIA"),
+        labelRow(9813, 9702, "2031-05-20T10:00:03", "BIA") });
     confirm(kJustification);
 
     QCOMPARE(errors_.size(), 1);
-    QVERIFY2(errors_.first().contains(QStringLiteral("log refused for the test")), qPrintable(errors_.first()));
+    QVERIFY2(
+        errors_.first().contains(QStringLiteral("log refused for the test")), qPrintable(errors_.first()));
     QVERIFY(window_->isVisible());
     // A stays reversed; B's label and count are back as they were; C untouched.
     QCOMPARE(scalar("SELECT string_agg(id_etiqueta_interna::text, ',' ORDER BY id_etiqueta_interna) "
                     "FROM velox_pcp.etiqueta_interna WHERE id_impressao_etiqueta_interna = 9702"),
-             QStringLiteral("9812,9813"));
+        QStringLiteral("9812,9813"));
     QCOMPARE(scalar("SELECT quantidade_emitida FROM velox_pcp.impressao_etiqueta_interna "
                     "WHERE id_impressao_etiqueta_interna = 9702"),
-             QStringLiteral("2"));
+        QStringLiteral("2"));
     QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.etiqueta_interna_estorno"), QStringLiteral("1"));
-    QCOMPARE(rows_->marks(), QList<int>({0, 1, 1}));
+    QCOMPARE(rows_->marks(), QList<int>({ 0, 1, 1 }));
     // The session is usable again (no transaction left open).
     QCOMPARE(scalar("SELECT count(*) FROM pg_stat_activity WHERE state = 'idle in transaction (aborted)'"),
-             QStringLiteral("0"));
+        QStringLiteral("0"));
 }
 
 void JustificativaTest::rowsGoneMeanwhileAreNotReversedAgain_data()
@@ -406,13 +415,15 @@ void JustificativaTest::rowsGoneMeanwhileAreNotReversedAgain_data()
     // Another workstation reversed the row after this list was loaded.
     QTest::newRow("label reversed elsewhere")
         << "DELETE FROM velox_pcp.etiqueta_interna WHERE id_etiqueta_interna = 9811;"
-           "UPDATE velox_pcp.impressao_etiqueta_interna SET quantidade_emitida = 2 WHERE id_impressao_etiqueta_interna = 9702"
+           "UPDATE velox_pcp.impressao_etiqueta_interna SET quantidade_emitida = 2 WHERE "
+           "id_impressao_etiqueta_interna = 9702"
         << qlonglong(9811) << qlonglong(9702) << 1.0 << "2";
     QTest::newRow("print record reversed elsewhere")
         << "DELETE FROM velox_pcp.impressao_etiqueta_interna WHERE id_impressao_etiqueta_interna = 9701"
         << qlonglong(9701) << qlonglong(9701) << 5.0 << "<none>";
     QTest::newRow("more than the record still counts")
-        << "UPDATE velox_pcp.impressao_etiqueta_interna SET quantidade_emitida = 4 WHERE id_impressao_etiqueta_interna = 9701"
+        << "UPDATE velox_pcp.impressao_etiqueta_interna SET quantidade_emitida = 4 WHERE "
+           "id_impressao_etiqueta_interna = 9701"
         << qlonglong(9701) << qlonglong(9701) << 5.0 << "4";
 }
 
@@ -426,14 +437,16 @@ void JustificativaTest::rowsGoneMeanwhileAreNotReversedAgain()
 
     ReversalRow row = labelRow(label, record, "2031-05-20T10:00:01", "BIA");
     row.quantidadeEmitida = quantity;
-    openWindow({row});
+    openWindow({ row });
     testDb_->exec(elsewhere);
     confirm(kJustification);
 
-    QCOMPARE(errors_, QStringList({"Esta impressão já foi estornada! Atualize a consulta e tente novamente."}));
+    QCOMPARE(
+        errors_, QStringList({ "Esta impressão já foi estornada! Atualize a consulta e tente novamente." }));
     QCOMPARE(scalar(QStringLiteral("SELECT quantidade_emitida FROM velox_pcp.impressao_etiqueta_interna "
-                                   "WHERE id_impressao_etiqueta_interna = %1").arg(record)),
-             countAfter);
+                                   "WHERE id_impressao_etiqueta_interna = %1")
+                        .arg(record)),
+        countAfter);
     QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.etiqueta_interna_estorno"), QStringLiteral("0"));
     QVERIFY(window_->isVisible());
 }
@@ -442,15 +455,17 @@ void JustificativaTest::printRecordIdMatchingABoxedLabel()
 {
     // Record 9822 has no labels; label 9822 of another record is boxed. Only the record's own
     // labels can block it.
-    openWindow({recordRow(9822, 2, "2031-05-20T12:00:00", "DUDA")});
+    openWindow({ recordRow(9822, 2, "2031-05-20T12:00:00", "DUDA") });
     confirm(kJustification);
-    QCOMPARE(texts(), QStringList({kConfirm}));
+    QCOMPARE(texts(), QStringList({ kConfirm }));
     QVERIFY(errors_.isEmpty());
-    QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.impressao_etiqueta_interna WHERE id_impressao_etiqueta_interna = 9822"),
-             QStringLiteral("0"));
-    QCOMPARE(scalar("SELECT quantidade_emitida FROM velox_pcp.etiqueta_interna_estorno"), QStringLiteral("2"));
+    QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.impressao_etiqueta_interna WHERE "
+                    "id_impressao_etiqueta_interna = 9822"),
+        QStringLiteral("0"));
+    QCOMPARE(
+        scalar("SELECT quantidade_emitida FROM velox_pcp.etiqueta_interna_estorno"), QStringLiteral("2"));
     QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.etiqueta_interna WHERE id_etiqueta_interna = 9822"),
-             QStringLiteral("1"));
+        QStringLiteral("1"));
 }
 
 void JustificativaTest::logUserIsTheSessionUser()
@@ -462,11 +477,12 @@ void JustificativaTest::logUserIsTheSessionUser()
     database_->adopt(testDb_->connect(QStringLiteral("operador")));
     database_->execute(QStringLiteral("SET ROLE velox_user"));
 
-    openWindow({recordRow(9701, 5, "2031-05-20T09:00:00", "ANA")});
+    openWindow({ recordRow(9701, 5, "2031-05-20T09:00:00", "ANA") });
     confirm(kJustification);
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(QLatin1Char('\n'))));
-    QCOMPARE(scalar("SELECT usuario_estorno || '|' || user_impressao FROM velox_pcp.etiqueta_interna_estorno"),
-             QStringLiteral("OPERADOR|ANA"));
+    QCOMPARE(
+        scalar("SELECT usuario_estorno || '|' || user_impressao FROM velox_pcp.etiqueta_interna_estorno"),
+        QStringLiteral("OPERADOR|ANA"));
 }
 
 void JustificativaTest::fromTheMainWindow()
@@ -503,12 +519,13 @@ void JustificativaTest::fromTheMainWindow()
     shown_.clear();
     main->btnEstornar->click();
     QCOMPARE(watcher.seen(), 1);
-    QCOMPARE(texts(), QStringList({kConfirm}));
+    QCOMPARE(texts(), QStringList({ kConfirm }));
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(QLatin1Char('\n'))));
 
-    QCOMPARE(scalar("SELECT string_agg(concat_ws('|', quantidade_emitida, user_impressao), ';' ORDER BY data_impressao) "
+    QCOMPARE(scalar("SELECT string_agg(concat_ws('|', quantidade_emitida, user_impressao), ';' ORDER BY "
+                    "data_impressao) "
                     "FROM velox_pcp.etiqueta_interna_estorno"),
-             QStringLiteral("5|ANA;1|BIA"));
+        QStringLiteral("5|ANA;1|BIA"));
     // The main window reloaded its lists and is back on the item.
     QCOMPARE(main->currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP")).toDouble(), 9601.0);
     QStringList left;
