@@ -253,7 +253,7 @@ void HistoryTableModel::marksChanged()
 const std::vector<GridColumn>& ScheduleModel::columns()
 {
     static const std::vector<GridColumn> c = {
-        {QStringLiteral("O.P"), QStringLiteral("ID_TABELA_PCP"), CellFormat::Number, 5},
+        {QStringLiteral("O.P"), QStringLiteral("ID_TABELA_PCP"), CellFormat::Number, 6},
         {QStringLiteral("Código"), QStringLiteral("CODIGO_PRODUTO"), CellFormat::Text, 7},
         {QStringLiteral("Descrição"), QStringLiteral("DESC_PRODUTO"), CellFormat::Text, 18},
         {QStringLiteral("Contrato"), QStringLiteral("CONTRATO"), CellFormat::Text, 8},
@@ -405,13 +405,14 @@ void ScheduleTreeView::fitColumns()
         }
     if (total == 0)
         return;
-    const int width = viewport()->width();
+    // The first column also holds the expand marks.
+    const int width = viewport()->width() - indentation();
     int used = 0;
     for (size_t i = 0; i < cols.size(); ++i) {
         if (isColumnHidden(int(i)))
             continue;
         const int w = int(i) == last ? std::max(width - used, 20) : width * cols[i].weight / total;
-        setColumnWidth(int(i), w);
+        setColumnWidth(int(i), i == 0 ? w + indentation() : w);
         used += w;
     }
 }

@@ -304,6 +304,9 @@ TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_S
 
 TF_ImpressaoEtiquetaInterna::~TF_ImpressaoEtiquetaInterna()
 {
+    // The grid and its history tables read the lists, which go before the base window does.
+    delete cxGrid1;
+    cxGrid1 = nullptr;
     if (F_ImpressaoEtiquetaInterna == this)
         F_ImpressaoEtiquetaInterna = nullptr;
 }
@@ -323,6 +326,9 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
                                 QStringLiteral("Estornar Etiquetas"));
     btnCarregarGRF = addToolButton(QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"),
                                    QStringLiteral("Carregar GRF para Impressora"));
+    // Captions longer than the tool bar's standard button get the room they need.
+    for (QToolButton* b : {b_Localiza, b_Imprimir, btnEstornar, btnCarregarGRF})
+        b->setFixedWidth(std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 16));
     connect(b_Localiza, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::b_LocalizaClick));
     connect(b_Imprimir, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::b_ImprimirClick));
     connect(btnEstornar, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::btnEstornarClick));
@@ -707,6 +713,8 @@ void TF_ImpressaoEtiquetaInterna::showDetail(const QModelIndex& index)
         if (currentScheduleRow() != scheduleRow)
             setCurrentScheduleRow(scheduleRow);
     });
+    // The tree sizes the row by the table's own size hint, bounded by its height limits.
+    table->setFixedHeight(detail.data(Qt::SizeHintRole).toSize().height());
     cxGrid1->setIndexWidget(detail, table);
 }
 
