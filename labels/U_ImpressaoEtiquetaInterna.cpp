@@ -1,5 +1,8 @@
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 
+#include "labels/U_ImpressaoEtiquetaInternaGRF.h"
+#include "labels/U_ImpressaoEtiquetaInternaJustificativa.h"
+
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
@@ -296,6 +299,8 @@ TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_S
     setWindowTitle(QStringLiteral("Impressão Etiqueta Interna"));
     buildControls();
     setWindowState(windowState() | Qt::WindowMaximized);
+    showReversal = [this] { ShowReversalWindow(*this); };
+    showImageUpload = [] { ShowImageUploadWindow(); };
     // A new connection (DBSync) empties the lists until the next refresh.
     if (DataModule_Library)
         connect(DataModule_Library, &TDataModule_Library::datasetsClosing, this,
