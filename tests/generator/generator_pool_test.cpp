@@ -1,8 +1,8 @@
 // The fair port lock and the bounded pool that runs label jobs.
 #include "generator/GeneratorPool.h"
+#include "platform/ui/Ui.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -242,9 +242,10 @@ private Q_SLOTS:
         std::atomic<int> onUi{0};
         for (int i = 0; i < 10; ++i)
             generator_pool::start(new TestJob(log, i, true, [&](TestJob&) {
-                QMetaObject::invokeMethod(
-                    qApp, [&] { if (QThread::currentThread() == qApp->thread()) ++onUi; },
-                    Qt::BlockingQueuedConnection);
+                ui::runOnUiThread([&] {
+                    if (QThread::currentThread() == qApp->thread())
+                        ++onUi;
+                });
             }));
         QVERIFY(WaitForGenerators(10000));
         QCOMPARE(onUi.load(), 10);
