@@ -105,16 +105,16 @@ namespace {
 
 struct Pool {
     std::mutex m;
-    std::condition_variable work;  // workers wait here for a runnable job
-    std::condition_variable idle;  // WaitForGenerators waits here
-    std::deque<PooledJob*> portQueue;  // in ticket order
+    std::condition_variable work; // workers wait here for a runnable job
+    std::condition_variable idle; // WaitForGenerators waits here
+    std::deque<PooledJob*> portQueue; // in ticket order
     std::deque<PooledJob*> otherQueue; // in creation order
     std::vector<PooledJob*> running;
     std::vector<std::thread> threads;
     int idleThreads = 0;
     int limit = 8;
     bool stopThreads = false;
-    std::atomic<bool> shuttingDown{false};
+    std::atomic<bool> shuttingDown { false };
     std::mutex shutdownMutex; // one ShutdownGenerators at a time
 
     bool emptyLocked() const { return portQueue.empty() && otherQueue.empty() && running.empty(); }
