@@ -216,7 +216,10 @@ bool start(PooledJob* job)
     } else {
         p.otherQueue.push_back(job);
     }
-    if (p.idleThreads == 0 && static_cast<int>(p.threads.size()) < p.limit)
+    // Port jobs run one at a time: a second one waiting needs no thread of its own, since the
+    // thread that runs the one before it takes it next.
+    const bool canRunSoon = !job->usesPortLock() || p.portQueue.size() == 1 || p.threads.empty();
+    if (p.idleThreads == 0 && canRunSoon && static_cast<int>(p.threads.size()) < p.limit)
         p.threads.emplace_back(workerMain);
     else
         p.work.notify_all();
