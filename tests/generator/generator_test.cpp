@@ -3,6 +3,7 @@
 #include "generator/U_GeraEtiquetaProducao.h"
 #include "output/ZplPortCapture.h"
 #include "platform/db/Database.h"
+#include "shell/Globals.h"
 #include "support/TestDb.h"
 
 #include <QApplication>
@@ -522,6 +523,32 @@ private Q_SLOTS:
         QVERIFY2(shown[0].text.contains(QLatin1String("Outra_Base")), qPrintable(shown[0].text));
         QCOMPARE(takeFinished().at(0).iteracao, 1);
         QCOMPARE(printer->bytes(), QByteArray());
+    }
+
+    // LibExit's clean-up ends a running job after its current label, drops the queued ones and
+    // joins the generator threads.
+    void libraryExitEndsTheRuns()
+    {
+        FakeList summary;
+        TEtiqueta job;
+        job.numeroCaixa = QStringLiteral("ISENTO");
+        job.qtdEtiquetas = 100000;
+        job.Q_Resumo = &summary;
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(boxJob(1, QStringLiteral("nunca")), false));
+        QTRY_VERIFY(summary.opens >= 3);
+        shell::runExitHooks();
+        QCOMPARE(generator_pool::threadCount(), 0);
+        QVERIFY(!PortLock().IsHeld());
+        const auto runs = takeFinished();
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(runs[0].terminado);
+        QVERIFY(runs[0].iteracao >= 3 && runs[0].iteracao < 100000);
+        QCOMPARE(printer->bytes(), QByteArray());
+        // The module can start generators again afterwards.
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(boxJob(1, QStringLiteral("de novo")), false));
+        QVERIFY(WaitForGenerators(30000));
+        QCOMPARE(printer->bytes(), QByteArray("^XA^FDde novo^FS^XZ\r\n"));
     }
 
     // A print-queue job takes no port lock: it runs while port jobs wait for their turn.
