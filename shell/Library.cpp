@@ -49,8 +49,11 @@ void reportFromExport(const char* where, const std::exception& e)
     try {
         ui::reportError(e);
     } catch (const std::exception& inner) {
-        writeToStandardError(where, app::messageOf(e).toLocal8Bit().constData());
-        writeToStandardError(where, app::messageOf(inner).toLocal8Bit().constData());
+        // The handler failed too (the error dialog's own query, say): both texts, once each.
+        const QString first = app::messageOf(e), second = app::messageOf(inner);
+        writeToStandardError(where, first.toLocal8Bit().constData());
+        if (second != first)
+            writeToStandardError(where, second.toLocal8Bit().constData());
     } catch (...) {
         writeToStandardError(where, app::messageOf(e).toLocal8Bit().constData());
     }
