@@ -1,0 +1,317 @@
+#include "generator/GeneratorPool.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <thread>
+#include <vector>
+
+// ---- port lock ------------------------------------------------------------------------------
+
+TFixCriticalSection::Ticket TFixCriticalSection::TakeTicket()
+{
+    std::lock_guard lk(mutex_);
+    return next_++;
+}
+
+void TFixCriticalSection::Acquire() { Acquire(TakeTicket()); }
+
+void TFixCriticalSection::Acquire(Ticket ticket)
+{
+    std::unique_lock lk(mutex_);
+    turn_.wait(lk, [&] { return serving_ == ticket && !held_; });
+    held_ = true;
+}
+
+void TFixCriticalSection::advanceLocked()
+{
+    ++serving_;
+    for (auto it = abandoned_.begin(); it != abandoned_.end() && *it <= serving_;) {
+        if (*it == serving_)
+            ++serving_;
+        it = abandoned_.erase(it);
+    }
+}
+
+void TFixCriticalSection::Release()
+{
+    std::function<void()> listener;
+    {
+        std::lock_guard lk(mutex_);
+        if (!held_)
+            return;
+        held_ = false;
+        advanceLocked();
+        listener = listener_;
+    }
+    turn_.notify_all();
+    if (listener)
+        listener();
+}
+
+void TFixCriticalSection::Abandon(Ticket ticket)
+{
+    std::function<void()> listener;
+    {
+        std::lock_guard lk(mutex_);
+        if (ticket < serving_ || ticket >= next_)
+            return; // already served (or never issued)
+        if (ticket > serving_) {
+            abandoned_.insert(ticket);
+            return;
+        }
+        if (held_)
+            return; // its holder is inside; Release() moves the line on
+        advanceLocked();
+        listener = listener_;
+    }
+    turn_.notify_all();
+    if (listener)
+        listener();
+}
+
+TFixCriticalSection::Ticket TFixCriticalSection::NowServing() const
+{
+    std::lock_guard lk(mutex_);
+    return serving_;
+}
+
+bool TFixCriticalSection::IsHeld() const
+{
+    std::lock_guard lk(mutex_);
+    return held_;
+}
+
+void TFixCriticalSection::setTurnListener(std::function<void()> listener)
+{
+    std::lock_guard lk(mutex_);
+    listener_ = std::move(listener);
+}
+
+TFixCriticalSection& PortLock()
+{
+    // Lives until the process ends: jobs of a library being unloaded never see it destroyed.
+    static auto* lock = new TFixCriticalSection;
+    return *lock;
+}
+
+// ---- job pool -------------------------------------------------------------------------------
+
+namespace {
+
+struct Pool {
+    std::mutex m;
+    std::condition_variable work; // workers wait here for a runnable job
+    std::condition_variable idle; // WaitForGenerators waits here
+    std::deque<PooledJob*> portQueue; // in ticket order
+    std::deque<PooledJob*> otherQueue; // in creation order
+    std::vector<PooledJob*> running;
+    std::vector<std::thread> threads;
+    int idleThreads = 0;
+    int limit = 8;
+    bool stopThreads = false;
+    std::atomic<bool> shuttingDown { false };
+    std::mutex shutdownMutex; // one ShutdownGenerators at a time
+
+    bool emptyLocked() const { return portQueue.empty() && otherQueue.empty() && running.empty(); }
+};
+
+Pool& pool()
+{
+    static Pool* p = [] {
+        auto* created = new Pool;
+        PortLock().setTurnListener([created] {
+            std::lock_guard lk(created->m);
+            created->work.notify_all();
+        });
+        return created;
+    }();
+    return *p;
+}
+
+// The next job whose turn has come; nullptr when none.
+PooledJob* takeRunnableLocked(Pool& p)
+{
+    if (!p.portQueue.empty()) {
+        TFixCriticalSection& lock = PortLock();
+        if (lock.NowServing() == p.portQueue.front()->portTicket && !lock.IsHeld()) {
+            PooledJob* job = p.portQueue.front();
+            p.portQueue.pop_front();
+            return job;
+        }
+    }
+    if (!p.otherQueue.empty()) {
+        PooledJob* job = p.otherQueue.front();
+        p.otherQueue.pop_front();
+        return job;
+    }
+    return nullptr;
+}
+
+void finishJob(PooledJob* job)
+{
+    const bool port = job->usesPortLock();
+    const auto ticket = job->portTicket;
+    delete job;
+    // A job that ended without taking its turn must not hold up the line.
+    if (port)
+        PortLock().Abandon(ticket);
+}
+
+void workerMain()
+{
+    Pool& p = pool();
+    std::unique_lock lk(p.m);
+    while (!p.stopThreads) {
+        PooledJob* job = takeRunnableLocked(p);
+        if (!job) {
+            ++p.idleThreads;
+            p.work.wait(lk);
+            --p.idleThreads;
+            continue;
+        }
+        p.running.push_back(job);
+        lk.unlock();
+        try {
+            job->run();
+        } catch (...) {
+            // run() reports its own failures; nothing may end the pool's thread
+        }
+        lk.lock();
+        p.running.erase(std::find(p.running.begin(), p.running.end(), job));
+        lk.unlock();
+        finishJob(job);
+        lk.lock();
+        if (p.emptyLocked())
+            p.idle.notify_all();
+    }
+}
+
+bool onUiThread()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+namespace generator_pool {
+
+bool start(PooledJob* job)
+{
+    Pool& p = pool();
+    if (p.shuttingDown.load()) {
+        delete job;
+        return false;
+    }
+    std::lock_guard lk(p.m);
+    if (job->usesPortLock()) {
+        // Ticket and queue position are taken together, so the queue stays in ticket order.
+        job->portTicket = PortLock().TakeTicket();
+        p.portQueue.push_back(job);
+    } else {
+        p.otherQueue.push_back(job);
+    }
+    // Port jobs run one at a time: a second one waiting needs no thread of its own, since the
+    // thread that runs the one before it takes it next.
+    const bool canRunSoon = !job->usesPortLock() || p.portQueue.size() == 1 || p.threads.empty();
+    if (p.idleThreads == 0 && canRunSoon && static_cast<int>(p.threads.size()) < p.limit)
+        p.threads.emplace_back(workerMain);
+    else
+        p.work.notify_all();
+    return true;
+}
+
+void setThreadLimit(int limit)
+{
+    Pool& p = pool();
+    std::lock_guard lk(p.m);
+    p.limit = std::max(1, limit);
+}
+
+int threadLimit()
+{
+    Pool& p = pool();
+    std::lock_guard lk(p.m);
+    return p.limit;
+}
+
+int threadCount()
+{
+    Pool& p = pool();
+    std::lock_guard lk(p.m);
+    return static_cast<int>(p.threads.size());
+}
+
+bool shuttingDown() { return pool().shuttingDown.load(); }
+
+} // namespace generator_pool
+
+void RequestGeneratorsTermination()
+{
+    Pool& p = pool();
+    std::vector<PooledJob*> dropped;
+    {
+        std::lock_guard lk(p.m);
+        dropped.assign(p.portQueue.begin(), p.portQueue.end());
+        dropped.insert(dropped.end(), p.otherQueue.begin(), p.otherQueue.end());
+        p.portQueue.clear();
+        p.otherQueue.clear();
+        for (PooledJob* job : p.running)
+            job->requestTermination();
+    }
+    for (PooledJob* job : dropped)
+        finishJob(job);
+    std::lock_guard lk(p.m);
+    if (p.emptyLocked())
+        p.idle.notify_all();
+}
+
+bool WaitForGenerators(int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    Pool& p = pool();
+    const bool ui = onUiThread();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        if (ui)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::unique_lock lk(p.m);
+        // On the UI thread wake up often to serve the jobs' user-interface steps.
+        const auto slice = ui ? std::chrono::milliseconds(5) : std::chrono::milliseconds(200);
+        auto until = Clock::now() + slice;
+        if (timeoutMs >= 0 && deadline < until)
+            until = deadline;
+        if (p.idle.wait_until(lk, until, [&] { return p.emptyLocked(); }))
+            return true;
+        if (timeoutMs >= 0 && Clock::now() >= deadline)
+            return false;
+    }
+}
+
+void ShutdownGenerators()
+{
+    Pool& p = pool();
+    std::lock_guard once(p.shutdownMutex);
+    p.shuttingDown.store(true);
+    RequestGeneratorsTermination();
+    WaitForGenerators(-1);
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lk(p.m);
+        p.stopThreads = true;
+        p.work.notify_all();
+        threads.swap(p.threads);
+    }
+    for (std::thread& t : threads)
+        t.join();
+    {
+        std::lock_guard lk(p.m);
+        p.stopThreads = false;
+    }
+    p.shuttingDown.store(false);
+}

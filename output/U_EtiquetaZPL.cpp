@@ -1,0 +1,331 @@
+#include "output/U_EtiquetaZPL.h"
+
+#include "output/PrinterTransport.h"
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+#include "shell/Globals.h"
+#include "shell/SharedRoutines.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kAlias = QStringLiteral("Data_Base");
+
+// Removes blanks and control characters at both ends (characters up to U+0020).
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The module's number format: no group separators, its own decimal separator.
+QString formatNumber(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<qlonglong>(v));
+    QString s = QString::number(v, 'g', 15);
+    const QChar point = shell::formatSettings().decimalSeparator;
+    if (point != QLatin1Char('.'))
+        s.replace(QLatin1Char('.'), point);
+    return s;
+}
+
+QString formatDateTime(const QDateTime& dt) { return dt.isValid() ? shell::dateTimeToText(dt) : QString(); }
+
+// The value converted for binding as the given type code; false when it cannot be.
+bool convertForBinding(const QVariant& value, quint8 code, QVariant& out, db::Type& type)
+{
+    out = QVariant();
+    switch (code) {
+    case TIPO_DADOS_TEXTO:
+        type = db::Type::Text;
+        if (!value.isNull())
+            out = value.typeId() == QMetaType::QString ? value.toString() : ColumnText(value);
+        return true;
+    case TIPO_DADOS_INTEIRO: {
+        type = db::Type::Integer;
+        if (value.isNull())
+            return true;
+        bool ok = false;
+        qlonglong v = 0;
+        switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            if (!std::isfinite(value.toDouble()))
+                return false;
+            v = std::llround(value.toDouble());
+            ok = true;
+            break;
+        case QMetaType::QString:
+            v = value.toString().trimmed().toLongLong(&ok);
+            break;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            return false;
+        default:
+            v = value.toLongLong(&ok);
+        }
+        if (!ok)
+            return false;
+        out = v;
+        return true;
+    }
+    case TIPO_DADOS_REAL: {
+        type = db::Type::Float;
+        if (value.isNull())
+            return true;
+        bool ok = false;
+        double v = 0;
+        switch (value.typeId()) {
+        case QMetaType::QString: {
+            v = shell::textToFloat(value.toString(), std::numeric_limits<double>::quiet_NaN());
+            ok = !std::isnan(v);
+            break;
+        }
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            return false;
+        default:
+            v = value.toDouble(&ok);
+        }
+        if (!ok)
+            return false;
+        out = v;
+        return true;
+    }
+    case TIPO_DADOS_DATA_HORA: {
+        type = db::Type::DateTime;
+        if (value.isNull())
+            return true;
+        QDateTime dt;
+        switch (value.typeId()) {
+        case QMetaType::QDateTime:
+            dt = value.toDateTime();
+            if (!dt.isValid())
+                return true; // an unset date-time binds NULL
+            break;
+        case QMetaType::QDate:
+            dt = value.toDate().startOfDay();
+            break;
+        case QMetaType::QString: {
+            const QString s = value.toString().trimmed();
+            const shell::FormatSettings& f = shell::formatSettings();
+            dt = QDateTime::fromString(s, f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat);
+            if (!dt.isValid())
+                dt = QDate::fromString(s, f.shortDateFormat).startOfDay();
+            if (!dt.isValid())
+                dt = QDateTime::fromString(s, Qt::ISODate);
+            break;
+        }
+        default: {
+            // a number counts days since 30 December 1899, the fraction being the time of day
+            bool ok = false;
+            const double days = value.toDouble(&ok);
+            if (!ok || !std::isfinite(days))
+                return false;
+            dt = QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+                     .addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)));
+        }
+        }
+        if (!dt.isValid())
+            return false;
+        out = dt;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---- TParametrosEtiquetaList ------------------------------------------------------------------
+
+int TParametrosEtiquetaList::Add(PParametrosEtiqueta value)
+{
+    items_.emplace_back(value);
+    return Count() - 1;
+}
+
+int TParametrosEtiquetaList::Add(const QString& nome, const QVariant& valor, quint8 tipoDados)
+{
+    return Add(new TParametrosEtiqueta { nome, valor, tipoDados });
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::Get(int index) const
+{
+    return items_.at(static_cast<size_t>(index)).get();
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& name) const
+{
+    const QString wanted = name.toUpper();
+    for (const auto& item : items_)
+        if (item->nome.toUpper() == wanted)
+            return item.get();
+    return nullptr;
+}
+
+// ---- template filling -------------------------------------------------------------------------
+
+QString LayoutIdText(double layoutId) { return formatNumber(layoutId); }
+
+QString ColumnText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(value.toDouble());
+    case QMetaType::QDateTime:
+        return formatDateTime(value.toDateTime());
+    case QMetaType::QDate:
+        return value.toDate().toString(shell::formatSettings().shortDateFormat);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+QString FillLabelTemplate(const QString& labelTemplate, const QList<QPair<QString, QString>>& columns)
+{
+    QString label = labelTemplate;
+    for (const auto& [name, text] : columns) {
+        const QString plain = QStringLiteral("<<") + name + QStringLiteral(">>");
+        if (label.contains(plain, Qt::CaseSensitive))
+            label.replace(plain, text, Qt::CaseInsensitive);
+        const QString unicode = QStringLiteral("<<UNICODE ") + name + QStringLiteral(">>");
+        if (label.contains(unicode, Qt::CaseSensitive))
+            label.replace(unicode, DecodeUnicodeHex(text.toLatin1()), Qt::CaseInsensitive);
+    }
+    return label;
+}
+
+// ---- FillAndPrintLayout -----------------------------------------------------------------------
+
+bool FillAndPrintLayout(
+    const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql, double layoutId)
+{
+    const QString id = LayoutIdText(layoutId);
+
+    // 1. Printer resolution of this company and workstation ("1" when not configured).
+    QString resolution = QStringLiteral("1");
+    {
+        db::Query q(kAlias,
+            QStringLiteral("SELECT /*PRG #8214*/ RESOLUCAO_IMPRESSORA_ZEBRA FROM VELOX_PCP.PARAMETRO_BALANCA "
+                           "WHERE CODIGO_EMPRESA = :codigo_empresa AND ESTACAO = :estacao"));
+        const QVariant company = GetCurrentCompany();
+        if (company.isNull())
+            q.bindNull(QStringLiteral("codigo_empresa"), db::Type::Integer);
+        else
+            q.bindInt(QStringLiteral("codigo_empresa"), company.toLongLong());
+        q.bindText(QStringLiteral("estacao"), GetTerminalName());
+        q.open();
+        if (!q.eof())
+            resolution = ColumnText(q.field(0).value());
+    }
+
+    // 2. The layout.
+    QString layoutSql, zpl203, zpl300, zpl600;
+    {
+        db::Query q(kAlias,
+            QStringLiteral(
+                "SELECT /*PRG #8214*/ SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300dpi, LAYOUT_ETIQUETA_600dpi "
+                "FROM VELOX_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP AND NOVO_LAYOUT = 1"));
+        q.bindFloat(QStringLiteral("ID_LAYOUT_EXP"), layoutId);
+        q.open();
+        if (q.eof())
+            throw app::Error(
+                QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
+        layoutSql = q.field(QStringLiteral("SQL")).toString();
+        zpl203 = q.field(QStringLiteral("LAYOUT_ETIQUETA")).toString();
+        zpl300 = q.field(QStringLiteral("LAYOUT_ETIQUETA_300dpi")).toString();
+        zpl600 = q.field(QStringLiteral("LAYOUT_ETIQUETA_600dpi")).toString();
+    }
+
+    // 3. Checks; the layout's own statement must be filled in even when a fixed one is given.
+    if (trimBlanks(layoutSql).isEmpty())
+        throw app::Error(
+            QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
+                .arg(id));
+    const auto emptyTemplate = [&](const QString& dpi) {
+        return app::Error(
+            QStringLiteral("O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
+                .arg(dpi, id));
+    };
+    if (resolution == QLatin1String("1") && trimBlanks(zpl203).isEmpty())
+        throw emptyTemplate(QStringLiteral("203 dpi"));
+    if (resolution == QLatin1String("2") && trimBlanks(zpl300).isEmpty())
+        throw emptyTemplate(QStringLiteral("300 dpi"));
+    if (resolution == QLatin1String("3") && trimBlanks(zpl600).isEmpty())
+        throw emptyTemplate(QStringLiteral("600 dpi"));
+
+    // 4. Template (untrimmed) and statement.
+    QString labelTemplate;
+    if (resolution == QLatin1String("1"))
+        labelTemplate = zpl203;
+    else if (resolution == QLatin1String("2"))
+        labelTemplate = zpl300;
+    else if (resolution == QLatin1String("3"))
+        labelTemplate = zpl600;
+    const QString statement = trimBlanks(fixedSql).isEmpty() ? layoutSql : fixedSql;
+
+    db::Query data(kAlias, statement);
+    const QStringList names = data.paramNames();
+
+    // 5. Every parameter of the statement must be supplied by the printing routine.
+    for (const QString& name : names)
+        if (!list.GetParam(name))
+            throw app::Error(QStringLiteral("Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
+                                            "previsto na Rotina de Impressão")
+                                 .arg(name, id));
+
+    // 6. Binding, always as bind values.
+    for (const QString& name : names) {
+        const TParametrosEtiqueta* p = list.GetParam(name);
+        QVariant value;
+        db::Type type = db::Type::Text;
+        bool ok = convertForBinding(p->valor, p->tipoDados, value, type);
+        if (ok) {
+            try {
+                data.bind(name, value, type);
+            } catch (const std::exception&) {
+                ok = false;
+            }
+        }
+        if (!ok)
+            throw app::Error(
+                QStringLiteral("Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
+                    .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
+    }
+
+    // 7. One label per row.
+    data.open();
+    const int columns = data.fieldCount();
+    QList<QPair<QString, QString>> values;
+    values.reserve(columns);
+    for (; !data.eof(); data.next()) {
+        values.clear();
+        for (int c = 0; c < columns; ++c)
+            values.append({ data.fieldName(c), ColumnText(data.field(c).value()) });
+        const QString label = FillLabelTemplate(labelTemplate, values);
+        if (!trimBlanks(label).isEmpty())
+            SendTextToPort(label, port);
+        MarkLayoutUsed(kAlias, layoutId);
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// New-kind label layouts: the named parameter values for a layout's statement and the operation
+// that fills the layout's ZPL template from the statement's rows and sends one label per row.
+//
+// Thread contract: any thread (the generator calls FillAndPrintLayout on its own thread); a
+// TParametrosEtiquetaList belongs to one thread.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace db {
+class Field;
+}
+
+// Data-type codes of TParametrosEtiqueta::tipoDados.
+enum : quint8 {
+    TIPO_DADOS_TEXTO = 1,
+    TIPO_DADOS_INTEIRO = 3,
+    TIPO_DADOS_REAL = 6,
+    TIPO_DADOS_DATA_HORA = 11,
+};
+
+// One named parameter value; the name is matched without regard to case.
+struct TParametrosEtiqueta {
+    QString nome;
+    QVariant valor; // empty, number, text or date-time
+    quint8 tipoDados = TIPO_DADOS_TEXTO;
+};
+using PParametrosEtiqueta = TParametrosEtiqueta*;
+
+// Owns its records.
+class TParametrosEtiquetaList {
+public:
+    TParametrosEtiquetaList() = default;
+    TParametrosEtiquetaList(const TParametrosEtiquetaList&) = delete;
+    TParametrosEtiquetaList& operator=(const TParametrosEtiquetaList&) = delete;
+
+    int Add(PParametrosEtiqueta value); // takes ownership; returns the index
+    int Add(const QString& nome, const QVariant& valor, quint8 tipoDados);
+    PParametrosEtiqueta Get(int index) const;
+    PParametrosEtiqueta Items(int index) const { return Get(index); }
+    PParametrosEtiqueta Params(const QString& name) const { return GetParam(name); }
+    // The first record whose name equals name, both upper-cased; nullptr when none.
+    PParametrosEtiqueta GetParam(const QString& name) const;
+    int Count() const { return static_cast<int>(items_.size()); }
+
+private:
+    std::vector<std::unique_ptr<TParametrosEtiqueta>> items_;
+};
+
+// Fills the layout's template for this workstation's printer resolution from every row of its
+// statement (or of fixedSql when not blank), sends each filled label to port and records the
+// layout's date of use per row. True when every row was printed; raises app::Error (checks),
+// or passes database and port errors on unchanged.
+bool FillAndPrintLayout(
+    const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql, double layoutId);
+
+// ---- pieces of FillAndPrintLayout, also used by tests -----------------------------------------
+
+// The layout id as a plain number, without decimals when integral ("12", "12.5").
+QString LayoutIdText(double layoutId);
+
+// Text of a column value as placed on a label, in the module's format settings: NULL empty,
+// numbers without group separators and with the module's decimal separator, dates "dd/mm/yyyy"
+// followed by the time when it is not midnight.
+QString ColumnText(const QVariant& value);
+
+// A copy of the template with the placeholders of each column replaced, column by column:
+// "<<NAME>>" and "<<UNICODE NAME>>" are acted on only when written in the column name's exact
+// case, and then every occurrence is replaced ignoring case. Unicode columns hold hexadecimal
+// UTF-16 (low byte first) and are decoded with DecodeUnicodeHex.
+QString FillLabelTemplate(const QString& labelTemplate, const QList<QPair<QString, QString>>& columns);

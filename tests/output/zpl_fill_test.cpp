@@ -1,0 +1,103 @@
+// Filling a ZPL template from a row, the text of column values, and the parameter list.
+#include "output/U_EtiquetaZPL.h"
+
+#include <QDateTime>
+#include <QTest>
+
+using Columns = QList<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(Columns)
+
+class ZplFillTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fillTemplate_data()
+    {
+        QTest::addColumn<QString>("labelTemplate");
+        QTest::addColumn<Columns>("columns");
+        QTest::addColumn<QString>("expected");
+
+        const Columns lote { { QStringLiteral("LOTE"), QStringLiteral("L-123") } };
+        QTest::newRow("placeholder replaced, ZPL and line breaks kept")
+            << "^XA\r\n^FO10,10^FD<<LOTE>>^FS\r\n^XZ" << lote << "^XA\r\n^FO10,10^FDL-123^FS\r\n^XZ";
+        QTest::newRow("written only in lower case: not detected, left unchanged")
+            << "^FD<<lote>>^FS" << lote << "^FD<<lote>>^FS";
+        QTest::newRow("detected once in upper case: every case replaced")
+            << "<<LOTE>>/<<Lote>>/<<lote>>" << lote << "L-123/L-123/L-123";
+        QTest::newRow("NULL column: placeholder replaced by nothing")
+            << "^FD<<LOTE>>^FS" << Columns { { "LOTE", "" } } << "^FD^FS";
+        QTest::newRow("placeholder of no column stays") << "<<OUTRO>><<LOTE>>" << lote << "<<OUTRO>>L-123";
+        QTest::newRow("UNICODE placeholder decoded from UTF-16 low byte first")
+            << "^FD<<UNICODE NOME>>^FS" << Columns { { "NOME", "4100E700" } }
+            << QString::fromUtf8("^FDAç^FS");
+        QTest::newRow("UNICODE detected in exact case, then replaced in any case")
+            << "<<UNICODE NOME>>+<<unicode nome>>" << Columns { { "NOME", "4100E700" } }
+            << QString::fromUtf8("Aç+Aç");
+        QTest::newRow("UNICODE written in lower case only: left unchanged")
+            << "<<unicode NOME>>" << Columns { { "NOME", "4100E700" } } << "<<unicode NOME>>";
+        QTest::newRow("UNICODE needs exactly one blank")
+            << "<<UNICODE  NOME>>" << Columns { { "NOME", "4100" } } << "<<UNICODE  NOME>>";
+        QTest::newRow("plain and UNICODE placeholders of one column")
+            << "<<NOME>>=<<UNICODE NOME>>" << Columns { { "NOME", "4100" } } << "4100=A";
+        QTest::newRow("a column's text holding a later column's placeholder is replaced in its turn")
+            << "<<A>>" << Columns { { "A", "<<B>>" }, { "B", "x" } } << "x";
+        QTest::newRow("a column's text holding an earlier column's placeholder stays")
+            << "<<B>>" << Columns { { "A", "x" }, { "B", "<<A>>" } } << "<<A>>";
+        QTest::newRow("no escaping: nested brackets are plain text") << "<<<LOTE>>>" << lote << "<L-123>";
+        QTest::newRow("empty template stays empty") << "" << lote << "";
+    }
+    void fillTemplate()
+    {
+        QFETCH(QString, labelTemplate);
+        QFETCH(Columns, columns);
+        QFETCH(QString, expected);
+        QCOMPARE(FillLabelTemplate(labelTemplate, columns), expected);
+    }
+
+    void columnText_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("text unchanged") << QVariant(QStringLiteral(" a b ")) << " a b ";
+        QTest::newRow("integer") << QVariant(qlonglong(1234567)) << "1234567";
+        QTest::newRow("integral float without decimals") << QVariant(3.0) << "3";
+        QTest::newRow("float with the module's decimal separator, no grouping")
+            << QVariant(1234.5) << "1234,5";
+        QTest::newRow("date-time at midnight: date only")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "05/03/2024";
+        QTest::newRow("date-time with time")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15))) << "05/03/2024 14:30:15";
+        QTest::newRow("date") << QVariant(QDate(2024, 12, 31)) << "31/12/2024";
+    }
+    void columnText()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        QCOMPARE(ColumnText(value), expected);
+    }
+
+    void layoutIdText()
+    {
+        QCOMPARE(LayoutIdText(12), QStringLiteral("12"));
+        QCOMPARE(LayoutIdText(12.5), QStringLiteral("12,5"));
+    }
+
+    void parameterListFindsTheFirstRecordIgnoringCase()
+    {
+        TParametrosEtiquetaList list;
+        QCOMPARE(list.Add(QStringLiteral("Numero_Caixa"), QStringLiteral("A"), TIPO_DADOS_TEXTO), 0);
+        QCOMPARE(
+            list.Add(new TParametrosEtiqueta { QStringLiteral("NUMERO_CAIXA"), QStringLiteral("B"), 1 }), 1);
+        QCOMPARE(list.Add(QStringLiteral("ação"), 7, TIPO_DADOS_INTEIRO), 2);
+        QCOMPARE(list.Count(), 3);
+        QVERIFY(list.GetParam(QStringLiteral("numero_caixa")));
+        QCOMPARE(list.GetParam(QStringLiteral("numero_caixa"))->valor.toString(), QStringLiteral("A"));
+        QCOMPARE(list.Params(QStringLiteral("AÇÃO"))->valor.toInt(), 7);
+        QCOMPARE(list.Items(1)->valor.toString(), QStringLiteral("B"));
+        QVERIFY(!list.GetParam(QStringLiteral("LOTE")));
+    }
+};
+
+QTEST_GUILESS_MAIN(ZplFillTest)
+#include "zpl_fill_test.moc"
