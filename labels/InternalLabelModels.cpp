@@ -1,0 +1,424 @@
+#include "labels/InternalLabelModels.h"
+
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
+#include <QSize>
+
+#include <cmath>
+
+// ---- RecordList ---------------------------------------------------------------------------
+
+void RecordList::load(db::Query& query)
+{
+    clear();
+    const int fields = query.fieldCount();
+    for (int c = 0; c < fields; ++c) {
+        const QString name = query.fieldName(c);
+        names_ << name;
+        index_.insert(name.toUpper(), c);
+    }
+    const int rows = query.rowCount();
+    rows_.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        QVector<QVariant> row(fields);
+        for (int c = 0; c < fields; ++c)
+            row[c] = query.value(r, c).value();
+        rows_.push_back(std::move(row));
+    }
+    open_ = true;
+}
+
+void RecordList::clear()
+{
+    open_ = false;
+    names_.clear();
+    index_.clear();
+    rows_.clear();
+}
+
+int RecordList::fieldIndex(const QString& name) const { return index_.value(name.toUpper(), -1); }
+
+QVariant RecordList::value(int row, const QString& name) const
+{
+    const int f = fieldIndex(name);
+    if (f < 0)
+        throw app::Error(QStringLiteral("Campo %1 não encontrado!").arg(name));
+    return rows_[size_t(row)][f];
+}
+
+// ---- formats ------------------------------------------------------------------------------
+
+namespace {
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QLocale& brazil()
+{
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale;
+}
+
+QString plainNumber(const QVariant& v)
+{
+    const double d = v.toDouble();
+    if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float)
+        return QString::number(v.toLongLong());
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e18)
+        return QString::number(qlonglong(d));
+    QLocale l = brazil();
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(d, 'f', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QString formatCell(const QVariant& value, CellFormat format)
+{
+    if (value.isNull())
+        return {};
+    switch (format) {
+    case CellFormat::Check:
+        return {};
+    case CellFormat::Count:
+        if (isNumber(value))
+            return brazil().toString(qlonglong(std::llround(value.toDouble())));
+        return value.toString();
+    case CellFormat::Number:
+        return isNumber(value) ? plainNumber(value) : value.toString();
+    case CellFormat::Date:
+    case CellFormat::DateTime: {
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (value.typeId() != QMetaType::QDateTime)
+            return value.toString();
+        const QDateTime dt = value.toDateTime();
+        if (format == CellFormat::Date && dt.time() == QTime(0, 0))
+            return dt.toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    case CellFormat::Text:
+        break;
+    }
+    return isNumber(value) ? plainNumber(value) : value.toString();
+}
+
+namespace {
+
+QVariant alignmentOf(CellFormat format)
+{
+    switch (format) {
+    case CellFormat::Number:
+    case CellFormat::Count:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    case CellFormat::Check:
+        return int(Qt::AlignCenter);
+    default:
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+QVector<int> fieldPositions(const RecordList& list, const std::vector<GridColumn>& columns)
+{
+    QVector<int> out;
+    out.reserve(int(columns.size()));
+    for (const GridColumn& c : columns)
+        out << list.fieldIndex(c.field);
+    return out;
+}
+
+} // namespace
+
+// ---- HistoryTableModel --------------------------------------------------------------------
+
+const std::vector<GridColumn>& HistoryTableModel::columns()
+{
+    static const std::vector<GridColumn> c = {
+        {QStringLiteral(".."), QStringLiteral("SELECIONADO"), CellFormat::Check, 3},
+        {QStringLiteral("Data Emissão"), QStringLiteral("DATA"), CellFormat::DateTime, 14},
+        {QStringLiteral("Usuário"), QStringLiteral("USUARIO_IMPRESSAO"), CellFormat::Text, 12},
+        {QStringLiteral("Quantidade Emitida"), QStringLiteral("QUANTIDADE_EMITIDA"), CellFormat::Count, 10},
+        {QStringLiteral("Layout Etiqueta"), QStringLiteral("ID_LAYOUT_EXP"), CellFormat::Number, 10},
+        {QStringLiteral("Estação Trabalho"), QStringLiteral("ESTACAO_TRABALHO"), CellFormat::Text, 12},
+        {QStringLiteral("Cód. Bar Interna"), QStringLiteral("CODIGO_BARRA"), CellFormat::Text, 18},
+        {QStringLiteral("Etiqueta Testeira"), QStringLiteral("NUMERO_CAIXA"), CellFormat::Number, 12},
+        {QStringLiteral("ID_ETIQUETA_INTERNA"), QStringLiteral("ID_ETIQUETA_INTERNA"), CellFormat::Number, 0},
+    };
+    return c;
+}
+
+HistoryTableModel::HistoryTableModel(RecordList* history, QVector<int> rows, QObject* parent)
+    : QAbstractTableModel(parent), history_(history), rows_(std::move(rows)),
+      fields_(fieldPositions(*history, columns()))
+{
+}
+
+int HistoryTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int HistoryTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns().size());
+}
+
+QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    const GridColumn& col = columns()[size_t(index.column())];
+    const int field = fields_[index.column()];
+    const int row = rows_[index.row()];
+    // A table lives until the grid drops it after a refresh; rows past the new list show nothing.
+    const QVariant v = field < 0 || row >= history_->size() ? QVariant() : history_->value(row, field);
+    switch (role) {
+    case Qt::DisplayRole:
+        return formatCell(v, col.format);
+    case Qt::CheckStateRole:
+        if (col.format == CellFormat::Check)
+            return v.toLongLong() == 1 ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        return alignmentOf(col.format);
+    case Qt::EditRole:
+        return v;
+    default:
+        return {};
+    }
+}
+
+bool HistoryTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != SelectedColumn || fields_[SelectedColumn] < 0
+        || rows_[index.row()] >= history_->size())
+        return false;
+    qlonglong mark;
+    if (role == Qt::CheckStateRole)
+        mark = value.toInt() == Qt::Checked ? 1 : 0;
+    else if (role == Qt::EditRole)
+        mark = value.toLongLong() == 1 ? 1 : 0;
+    else
+        return false;
+    history_->setValue(rows_[index.row()], fields_[SelectedColumn], mark);
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags HistoryTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == SelectedColumn)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < int(columns().size()))
+        return columns()[size_t(section)].caption;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void HistoryTableModel::marksChanged()
+{
+    if (!rows_.isEmpty())
+        Q_EMIT dataChanged(index(0, SelectedColumn), index(int(rows_.size()) - 1, SelectedColumn),
+                           {Qt::CheckStateRole, Qt::EditRole});
+}
+
+// ---- ScheduleModel ------------------------------------------------------------------------
+
+const std::vector<GridColumn>& ScheduleModel::columns()
+{
+    static const std::vector<GridColumn> c = {
+        {QStringLiteral("O.P"), QStringLiteral("ID_TABELA_PCP"), CellFormat::Number, 6},
+        {QStringLiteral("Código"), QStringLiteral("CODIGO_PRODUTO"), CellFormat::Text, 7},
+        {QStringLiteral("Descrição"), QStringLiteral("DESC_PRODUTO"), CellFormat::Text, 18},
+        {QStringLiteral("Contrato"), QStringLiteral("CONTRATO"), CellFormat::Text, 8},
+        {QString(), QStringLiteral("SHIPPING_MARKS"), CellFormat::Text, 8},
+        {QStringLiteral("País"), QStringLiteral("DESC_PAIS"), CellFormat::Text, 8},
+        {QStringLiteral("Data Produção"), QStringLiteral("DATA_PRODUCAO"), CellFormat::Date, 8},
+        {QStringLiteral("Data Etiqueta"), QStringLiteral("DATA_ETIQUETA"), CellFormat::Date, 8},
+        {QStringLiteral("Data Abate"), QStringLiteral("DATA_ABATE"), CellFormat::Date, 8},
+        {QStringLiteral("Layout Etq"), QStringLiteral("ID_LAYOUT_ETQ_INTERNA"), CellFormat::Number, 5},
+        {QStringLiteral("Descrição da Etiqueta"), QStringLiteral("DESCRICAO_ETIQUETA"), CellFormat::Text, 14},
+        {QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"), CellFormat::Text, 14},
+        {QStringLiteral("Imagem"), QStringLiteral("DESC_IMAGEM"), CellFormat::Text, 8},
+        {QStringLiteral("Etq. Previstas"), QStringLiteral("QTDE_ETIQUETA_PREVISTA"), CellFormat::Number, 6},
+        {QStringLiteral("Etq. Impressas"), QStringLiteral("QTDE_ETIQUETA_IMPRESSAS"), CellFormat::Count, 6},
+    };
+    return c;
+}
+
+int ScheduleModel::columnOf(const QString& field)
+{
+    const auto& c = columns();
+    for (size_t i = 0; i < c.size(); ++i)
+        if (c[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+ScheduleModel::ScheduleModel(RecordList* schedule, RecordList* history, QObject* parent)
+    : QAbstractItemModel(parent), schedule_(schedule), history_(history)
+{
+    fields_.fill(-1, int(columns().size()));
+}
+
+void ScheduleModel::reload()
+{
+    beginResetModel();
+    fields_ = fieldPositions(*schedule_, columns());
+    keys_.clear();
+    byKey_.clear();
+    const int scheduleKey = schedule_->fieldIndex(QStringLiteral("CHAVE"));
+    keys_.reserve(schedule_->size());
+    for (int r = 0; r < schedule_->size(); ++r)
+        keys_ << (scheduleKey < 0 ? QString() : schedule_->value(r, scheduleKey).toString());
+    const int historyKey = history_->fieldIndex(QStringLiteral("CHAVE"));
+    if (historyKey >= 0)
+        for (int r = 0; r < history_->size(); ++r)
+            byKey_[history_->value(r, historyKey).toString()] << r;
+    endResetModel();
+}
+
+QVector<int> ScheduleModel::historyRowsOf(int scheduleRow) const
+{
+    if (scheduleRow < 0 || scheduleRow >= keys_.size())
+        return {};
+    return byKey_.value(keys_[scheduleRow]);
+}
+
+void ScheduleModel::setDetailMetrics(int headerHeight, int lineHeight, int frame)
+{
+    headerHeight_ = headerHeight;
+    lineHeight_ = lineHeight;
+    frame_ = frame;
+}
+
+QModelIndex ScheduleModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column >= columnCount() || row < 0)
+        return {};
+    if (!parent.isValid())
+        return row < keys_.size() ? createIndex(row, column, quintptr(0)) : QModelIndex();
+    if (isDetail(parent) || parent.column() != 0 || row >= rowCount(parent))
+        return {};
+    return createIndex(row, column, quintptr(parent.row()) + 1);
+}
+
+QModelIndex ScheduleModel::parent(const QModelIndex& child) const
+{
+    if (!isDetail(child))
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+}
+
+int ScheduleModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return int(keys_.size());
+    if (isDetail(parent) || parent.column() != 0)
+        return 0;
+    return byKey_.contains(keys_.value(parent.row())) ? 1 : 0;
+}
+
+int ScheduleModel::columnCount(const QModelIndex&) const { return int(columns().size()); }
+
+QVariant ScheduleModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (isDetail(index)) {
+        if (role != Qt::SizeHintRole)
+            return {};
+        const int lines = int(historyRowsOf(int(index.internalId() - 1)).size());
+        return QSize(1, headerHeight_ + std::min(lines, int(MaxDetailLines)) * lineHeight_ + frame_);
+    }
+    const GridColumn& col = columns()[size_t(index.column())];
+    const int field = fields_.value(index.column(), -1);
+    if (field < 0 || index.row() >= schedule_->size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return formatCell(schedule_->value(index.row(), field), col.format);
+    case Qt::EditRole:
+        return schedule_->value(index.row(), field);
+    case Qt::TextAlignmentRole:
+        return alignmentOf(col.format);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ScheduleModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (isDetail(index))
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < columnCount())
+        return columns()[size_t(section)].caption;
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+// ---- ScheduleTreeView ---------------------------------------------------------------------
+
+void ScheduleTreeView::fitColumns()
+{
+    const auto& cols = ScheduleModel::columns();
+    if (!model() || model()->columnCount() != int(cols.size()))
+        return;
+    int total = 0, last = -1;
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (!isColumnHidden(int(i))) {
+            total += cols[i].weight;
+            last = int(i);
+        }
+    if (total == 0)
+        return;
+    // The first column also holds the expand marks.
+    const int width = viewport()->width() - indentation();
+    int used = 0;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if (isColumnHidden(int(i)))
+            continue;
+        const int w = int(i) == last ? std::max(width - used, 20) : width * cols[i].weight / total;
+        setColumnWidth(int(i), i == 0 ? w + indentation() : w);
+        used += w;
+    }
+}
+
+void ScheduleTreeView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    fitColumns();
+}

@@ -1,0 +1,820 @@
+#include "labels/U_ImpressaoEtiquetaInterna.h"
+
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Ui.h"
+#include "shell/SharedRoutines.h"
+#include "shell/U_Datamodule_Library.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSaveFile>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+
+TF_ImpressaoEtiquetaInterna* F_ImpressaoEtiquetaInterna = nullptr;
+
+namespace {
+
+const QString kAlias = QStringLiteral("Data_Base");
+
+// Key list the image upload reads its layouts from.
+constexpr int kLayoutKeyList = 99;
+
+// Production lines the session user may work on, of the companies the user may see; the lines
+// of the session's current company first.
+const QString kLinesSql = QStringLiteral(R"SQL(
+SELECT /*PRG# 7970*/
+       l.id_linha_producao,
+       l.codigo_empresa,
+       l.descricao,
+       CASE WHEN l.codigo_empresa = velox.pkg_velox_get_empresa() THEN 1 ELSE 2 END AS campo_ordem,
+       e.uf,
+       e.sif,
+       coalesce(p.permite_inf_par_ad_imp_eq_int, 1) AS permite_inf_par_ad_imp_eq_int,
+       coalesce(l.ativar_controle_qtd_etq_int, 0) AS ativar_controle_qtd_etq_int
+  FROM velox_pcp.linha_producao l
+  JOIN velox_fis.empresa e ON e.codigo_empresa = l.codigo_empresa
+  JOIN velox_pcp.usuario_linha_producao u ON u.id_linha_producao = l.id_linha_producao
+  LEFT JOIN velox_pcp.parametros p ON p.codigo_empresa = e.codigo_empresa
+ WHERE e.codigo_empresa IN (SELECT ep.codigo_empresa FROM velox.empresas_permitidas ep)
+   AND l.ativa = 1
+   AND u.usuario = trim(upper(session_user))
+ ORDER BY campo_ordem, l.descricao
+)SQL");
+
+// The schedule of a line and date: one row per item and internal-label layout. Branches:
+// 1 sales-order items with their primary layout, 2 items without a sales order with their
+// primary layout (also when they have none), 3 items without a sales order with their secondary
+// layout, 4 sales-order items with their secondary layout. Identical rows appear once.
+// The planned count rounds up any fraction of at least 0.001 (+0.499, then halves away from
+// zero, which numeric round() does).
+const QString kScheduleSql = QStringLiteral(R"SQL(
+SELECT /*PRG# 7970*/ DISTINCT
+       x.sequencial_produto, x.codigo_produto, x.desc_produto, x.contrato, x.shipping_marks,
+       x.desc_pais, x.observacao, x.id_ordem_venda_item, x.layout_interna, x.data,
+       x.id_layout_exp, x.id_item_tabela_pcp, x.id_idioma, x.desc_imagem,
+       substr(x.arquivo_imagem, 1, 4000) AS arquivo_imagem, x.descricao_arquivo_imagem,
+       x.id_tabela_pcp, x.id_layout_etq_interna, x.descricao_etiqueta, x.rastreabilidade,
+       x.data_congelamento, x.data_encerramento, x.data_producao, x.data_etiqueta, x.data_abate,
+       x.exige_etiqueta_interna, x.qtde_etiqueta_impressas, x.qtde_etiqueta_prevista, x.liberado,
+       concat(x.id_item_tabela_pcp, x.id_layout_etq_interna) AS chave
+  FROM (
+        SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao AS desc_produto,
+               ov.numero_referencia_frigorifico AS contrato, ov.shipping_marks,
+               pais.descricao AS desc_pais,
+               substr(ovi.etiqueta_interna, 1, 40) AS observacao,
+               ovi.id_ordem_venda_item,
+               coalesce(ovi.layout_interna, itp.id_layout_etq_interna) AS layout_interna,
+               coalesce(itp.data_etiqueta, itp.data_producao, tp.data_programacao) AS data,
+               itp.id_layout_exp, itp.id_item_tabela_pcp, itp.id_idioma,
+               img.descricao AS desc_imagem, img.arquivo_imagem, img.descricao_arquivo_imagem,
+               tp.id_tabela_pcp,
+               coalesce(ovi.layout_interna, itp.id_layout_etq_interna) AS id_layout_etq_interna,
+               l.descricao AS descricao_etiqueta, itp.rastreabilidade,
+               CAST(coalesce(itp.data_etiqueta, date_trunc('day', itp.data_producao))
+                    + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)) AS data_congelamento,
+               tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
+               CASE WHEN (da.exige_etiqueta_interna = 1 OR pr.exige_etiqueta_interna = 1)
+                     AND tp.operacao = 'P' THEN 1 ELSE 0 END AS exige_etiqueta_interna,
+               (SELECT sum(iei.quantidade_emitida)
+                  FROM velox_pcp.impressao_etiqueta_interna iei
+                 WHERE iei.id_item_tabela_pcp = itp.id_item_tabela_pcp
+                   AND iei.id_layout_exp = coalesce(ovi.layout_interna, itp.id_layout_etq_interna)
+               ) AS qtde_etiqueta_impressas,
+               round(CAST(coalesce((SELECT sum(op.quantidade) FROM velox_pcp.ordem_producao op
+                                     WHERE op.id_tabela_pcp = tp.id_tabela_pcp), 0)
+                          * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)
+               ) AS qtde_etiqueta_prevista,
+               tp.liberado
+          FROM velox_pcp.tabela_pcp tp
+          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
+          JOIN velox_ven.ordem_venda ov ON ov.id_ordem_venda = itp.id_ordem_venda
+          LEFT JOIN velox_fis.pais pais ON pais.id_pais = ov.pais_destino
+          JOIN velox_ven.ordem_venda_item ovi ON ovi.id_ordem_venda = ov.id_ordem_venda
+                                             AND ovi.sequencial_produto = itp.sequencial_produto
+          LEFT JOIN velox_ven.imagem_etiqueta img ON img.id_imagem_etiqueta = ovi.id_imagem_etiqueta
+          LEFT JOIN velox_ven.produto pr ON pr.sequencial_produto = ovi.sequencial_produto
+          LEFT JOIN velox_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate
+          JOIN velox_ven.layout_exp l ON l.id_layout_exp = coalesce(ovi.layout_interna, itp.id_layout_etq_interna)
+         WHERE tp.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
+           AND tp.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)
+        UNION ALL
+        SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao,
+               NULL, NULL, NULL,
+               substr(coalesce(l.descricao, itp.observacao), 1, 40),
+               NULL,
+               itp.id_layout_etq_interna,
+               coalesce(itp.data_etiqueta, itp.data_producao, tp.data_programacao),
+               itp.id_layout_exp, itp.id_item_tabela_pcp, itp.id_idioma,
+               NULL, NULL, NULL,
+               tp.id_tabela_pcp,
+               itp.id_layout_etq_interna,
+               l.descricao, itp.rastreabilidade,
+               CAST(coalesce(itp.data_etiqueta, date_trunc('day', itp.data_producao))
+                    + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)),
+               tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
+               CASE WHEN pr.exige_etiqueta_interna = 1 AND tp.operacao = 'P' THEN 1 ELSE 0 END,
+               (SELECT sum(iei.quantidade_emitida)
+                  FROM velox_pcp.impressao_etiqueta_interna iei
+                 WHERE iei.id_item_tabela_pcp = itp.id_item_tabela_pcp
+                   AND iei.id_layout_exp = itp.id_layout_etq_interna),
+               round(CAST(coalesce((SELECT sum(op.quantidade) FROM velox_pcp.ordem_producao op
+                                     WHERE op.id_tabela_pcp = tp.id_tabela_pcp), 0)
+                          * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)),
+               tp.liberado
+          FROM velox_pcp.tabela_pcp tp
+          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
+          JOIN velox_ven.produto pr ON pr.sequencial_produto = itp.sequencial_produto
+          LEFT JOIN velox_ven.layout_exp l ON l.id_layout_exp = itp.id_layout_etq_interna
+         WHERE tp.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
+           AND tp.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)
+           AND itp.id_ordem_venda IS NULL
+        UNION ALL
+        SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao,
+               NULL, NULL, NULL,
+               substr(coalesce(l.descricao, itp.observacao), 1, 40),
+               NULL,
+               itp.id_layout_etq_interna,
+               coalesce(itp.data_etiqueta, itp.data_producao, tp.data_programacao),
+               itp.id_layout_exp, itp.id_item_tabela_pcp, itp.id_idioma,
+               NULL, NULL, NULL,
+               tp.id_tabela_pcp,
+               itp.id_layout_etq_interna_sec,
+               l.descricao, itp.rastreabilidade,
+               CAST(coalesce(itp.data_etiqueta, date_trunc('day', itp.data_producao))
+                    + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)),
+               tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
+               0,
+               (SELECT sum(iei.quantidade_emitida)
+                  FROM velox_pcp.impressao_etiqueta_interna iei
+                 WHERE iei.id_item_tabela_pcp = itp.id_item_tabela_pcp
+                   AND iei.id_layout_exp = itp.id_layout_etq_interna_sec),
+               round(CAST(coalesce((SELECT sum(op.quantidade) FROM velox_pcp.ordem_producao op
+                                     WHERE op.id_tabela_pcp = tp.id_tabela_pcp), 0)
+                          * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)),
+               tp.liberado
+          FROM velox_pcp.tabela_pcp tp
+          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
+          JOIN velox_ven.produto pr ON pr.sequencial_produto = itp.sequencial_produto
+          JOIN velox_ven.layout_exp l ON l.id_layout_exp = itp.id_layout_etq_interna_sec
+         WHERE tp.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
+           AND tp.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)
+           AND itp.id_ordem_venda IS NULL
+        UNION ALL
+        SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao,
+               ov.numero_referencia_frigorifico, ov.shipping_marks, pais.descricao,
+               substr(ovi.etiqueta_interna, 1, 40),
+               ovi.id_ordem_venda_item,
+               coalesce(ovi.layout_interna, itp.id_layout_etq_interna),
+               coalesce(itp.data_etiqueta, itp.data_producao, tp.data_programacao),
+               itp.id_layout_exp, itp.id_item_tabela_pcp, itp.id_idioma,
+               img.descricao, img.arquivo_imagem, img.descricao_arquivo_imagem,
+               tp.id_tabela_pcp,
+               itp.id_layout_etq_interna_sec,
+               l.descricao, itp.rastreabilidade,
+               CAST(coalesce(itp.data_etiqueta, date_trunc('day', itp.data_producao))
+                    + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)),
+               tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
+               0,
+               (SELECT sum(iei.quantidade_emitida)
+                  FROM velox_pcp.impressao_etiqueta_interna iei
+                 WHERE iei.id_item_tabela_pcp = itp.id_item_tabela_pcp
+                   AND iei.id_layout_exp = itp.id_layout_etq_interna_sec),
+               round(CAST(coalesce((SELECT sum(op.quantidade) FROM velox_pcp.ordem_producao op
+                                     WHERE op.id_tabela_pcp = tp.id_tabela_pcp), 0)
+                          * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)),
+               tp.liberado
+          FROM velox_pcp.tabela_pcp tp
+          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
+          JOIN velox_ven.ordem_venda ov ON ov.id_ordem_venda = itp.id_ordem_venda
+          LEFT JOIN velox_fis.pais pais ON pais.id_pais = ov.pais_destino
+          JOIN velox_ven.ordem_venda_item ovi ON ovi.id_ordem_venda = ov.id_ordem_venda
+                                             AND ovi.sequencial_produto = itp.sequencial_produto
+          LEFT JOIN velox_ven.imagem_etiqueta img ON img.id_imagem_etiqueta = ovi.id_imagem_etiqueta
+          LEFT JOIN velox_ven.produto pr ON pr.sequencial_produto = ovi.sequencial_produto
+          LEFT JOIN velox_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate
+          JOIN velox_ven.layout_exp l ON l.id_layout_exp = itp.id_layout_etq_interna_sec
+         WHERE tp.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
+           AND tp.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)
+       ) x
+ ORDER BY x.id_tabela_pcp, chave
+)SQL");
+
+// The print history of a line and date: print runs without individual labels (one row with
+// the emitted quantity), and individual labels (one row each). The stored schedule date is
+// compared by its date part.
+const QString kHistorySql = QStringLiteral(R"SQL(
+SELECT /*PRG# 7970*/ h.*, 0 AS selecionado
+  FROM (
+        SELECT concat(ie.id_item_tabela_pcp, ie.id_layout_exp) AS chave,
+               ie.data, ie.usuario_impressao, ie.quantidade_emitida, ie.id_item_tabela_pcp,
+               ie.id_impressao_etiqueta_interna, ie.id_layout_exp, t.id_tabela_pcp,
+               ie.estacao_trabalho, NULL AS codigo_barra, NULL AS numero_caixa,
+               ie.id_impressao_etiqueta_interna AS id_etiqueta_interna
+          FROM velox_pcp.impressao_etiqueta_interna ie
+          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_item_tabela_pcp = ie.id_item_tabela_pcp
+          JOIN velox_pcp.tabela_pcp t ON t.id_tabela_pcp = itp.id_tabela_pcp
+         WHERE t.id_linha_producao = CAST(:id_linha_producao AS numeric)
+           AND t.data_programacao >= CAST(:data_producao AS timestamp)
+           AND t.data_programacao < CAST(:data_producao AS timestamp) + interval '1 day'
+           AND NOT EXISTS (SELECT 1 FROM velox_pcp.etiqueta_interna i
+                            WHERE i.id_impressao_etiqueta_interna = ie.id_impressao_etiqueta_interna)
+        UNION ALL
+        SELECT concat(i.id_item_tabela_pcp, ie.id_layout_exp),
+               i.data_impressao, i.user_impressao, 1, ie.id_item_tabela_pcp,
+               ie.id_impressao_etiqueta_interna, ie.id_layout_exp, t.id_tabela_pcp,
+               i.estacao_trabalho, i.codigo_barra, le.numero_caixa,
+               i.id_etiqueta_interna
+          FROM velox_pcp.etiqueta_interna i
+          JOIN velox_pcp.impressao_etiqueta_interna ie
+            ON ie.id_impressao_etiqueta_interna = i.id_impressao_etiqueta_interna
+          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_item_tabela_pcp = ie.id_item_tabela_pcp
+          JOIN velox_pcp.tabela_pcp t ON t.id_tabela_pcp = itp.id_tabela_pcp
+          LEFT JOIN velox_pcp.lote_entrada le ON le.id_lote_entrada = i.id_lote_entrada
+         WHERE t.id_linha_producao = CAST(:id_linha_producao AS numeric)
+           AND t.data_programacao >= CAST(:data_producao AS timestamp)
+           AND t.data_programacao < CAST(:data_producao AS timestamp) + interval '1 day'
+       ) h
+ ORDER BY h.id_tabela_pcp, h.chave, h.data DESC
+)SQL");
+
+const QString kLabelArtSql = QStringLiteral(R"SQL(
+SELECT /*PRG# 7970*/ nome_arquivo_etiqueta, arquivo_etiqueta
+  FROM velox_ven.ordem_venda_item
+ WHERE id_ordem_venda_item = CAST(:ID_ORDEM_VENDA_ITEM AS numeric)
+)SQL");
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Key comparison as a locate does it: numbers by value, anything else by text.
+bool sameKey(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    if (isNumeric(a) && isNumeric(b))
+        return a.toDouble() == b.toDouble();
+    return formatCell(a, CellFormat::Text) == formatCell(b, CellFormat::Text);
+}
+
+// The file name of a stored name, without any folder (either slash).
+QString fileNamePart(const QString& name)
+{
+    const int cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return name.mid(cut + 1);
+}
+
+} // namespace
+
+TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_Single_Form5(parent)
+{
+    setObjectName(QStringLiteral("F_ImpressaoEtiquetaInterna"));
+    setWindowTitle(QStringLiteral("Impressão Etiqueta Interna"));
+    buildControls();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    // A new connection (DBSync) empties the lists until the next refresh.
+    if (DataModule_Library)
+        connect(DataModule_Library, &TDataModule_Library::datasetsClosing, this,
+                &TF_ImpressaoEtiquetaInterna::closeLists);
+}
+
+TF_ImpressaoEtiquetaInterna::~TF_ImpressaoEtiquetaInterna()
+{
+    // The grid and its history tables read the lists, which go before the base window does.
+    delete cxGrid1;
+    cxGrid1 = nullptr;
+    if (F_ImpressaoEtiquetaInterna == this)
+        F_ImpressaoEtiquetaInterna = nullptr;
+}
+
+void TF_ImpressaoEtiquetaInterna::buildControls()
+{
+    auto guarded = [this](auto handler) {
+        return [this, handler] { ui::guard([this, handler] { (this->*handler)(); }); };
+    };
+
+    addToolSeparator();
+    b_Localiza = addToolButton(QStringLiteral("b_Localiza"), QStringLiteral("&Localiza"),
+                               QStringLiteral("Localiza"));
+    b_Imprimir = addToolButton(QStringLiteral("b_Imprimir"), QStringLiteral("&Imprimir"),
+                               QStringLiteral("Imprimir"));
+    btnEstornar = addToolButton(QStringLiteral("btnEstornar"), QStringLiteral("&Estornar Impressão"),
+                                QStringLiteral("Estornar Etiquetas"));
+    btnCarregarGRF = addToolButton(QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"),
+                                   QStringLiteral("Carregar GRF para Impressora"));
+    // Captions longer than the tool bar's standard button get the room they need.
+    for (QToolButton* b : {b_Localiza, b_Imprimir, btnEstornar, btnCarregarGRF})
+        b->setFixedWidth(std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 16));
+    connect(b_Localiza, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::b_LocalizaClick));
+    connect(b_Imprimir, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::b_ImprimirClick));
+    connect(btnEstornar, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::btnEstornarClick));
+    connect(btnCarregarGRF, &QToolButton::clicked, this,
+            guarded(&TF_ImpressaoEtiquetaInterna::btnCarregarGRFClick));
+
+    auto* page = new QWidget(contentArea());
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+
+    // line and date
+    Panel1 = new QWidget(page);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* lineLabel = new QLabel(QStringLiteral("Linha Produção"), Panel1);
+    Combo_Empresa = new QComboBox(Panel1);
+    Combo_Empresa->setObjectName(QStringLiteral("Combo_Empresa"));
+    Combo_Empresa->setMinimumContentsLength(30);
+    lineLabel->setBuddy(Combo_Empresa);
+    auto* dateLabel = new QLabel(QStringLiteral("Data Programação"), Panel1);
+    cxDateEdit1 = new QDateEdit(Panel1);
+    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
+    cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cxDateEdit1->setCalendarPopup(true);
+    dateLabel->setBuddy(cxDateEdit1);
+    top->addWidget(lineLabel);
+    top->addWidget(Combo_Empresa);
+    top->addSpacing(16);
+    top->addWidget(dateLabel);
+    top->addWidget(cxDateEdit1);
+    top->addStretch(1);
+    pageLayout->addWidget(Panel1);
+
+    connect(Combo_Empresa, &QComboBox::activated, this,
+            guarded(&TF_ImpressaoEtiquetaInterna::Combo_EmpresaClick));
+    connect(Combo_Empresa, &QComboBox::currentIndexChanged, this,
+            guarded(&TF_ImpressaoEtiquetaInterna::Q_EmpresaAfterScroll));
+    // Leaving the field: the edit has taken the typed date by the time editingFinished comes.
+    // A calendar pop-up or another window taking the focus is not leaving it.
+    cxDateEdit1->installEventFilter(this);
+    connect(cxDateEdit1, &QDateEdit::editingFinished, this, [this] {
+        if (cxDateEdit1->hasFocus() || dateExitReason_ == Qt::PopupFocusReason
+            || dateExitReason_ == Qt::ActiveWindowFocusReason)
+            return;
+        ui::guard([this] { cxDateEdit1Exit(); });
+    });
+
+    // grid and label-art button
+    auto* middle = new QHBoxLayout;
+    cxGrid1 = new ScheduleTreeView(page);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    scheduleModel_ = new ScheduleModel(&schedule_, &history_, this);
+    scheduleModel_->setObjectName(QStringLiteral("Q_EtiquetaInterna"));
+    cxGrid1->setModel(scheduleModel_);
+    cxGrid1->setUniformRowHeights(false);
+    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->setAllColumnsShowFocus(true);
+    cxGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    cxGrid1->header()->setStretchLastSection(false);
+    cxGrid1->header()->setSectionsMovable(false);
+    const int line = fontMetrics().height() + 8;
+    scheduleModel_->setDetailMetrics(line + 2, line, 6);
+    connect(cxGrid1, &QTreeView::expanded, this, [this](const QModelIndex& index) { showDetail(index); });
+    middle->addWidget(cxGrid1, 1);
+
+    Panel2 = new QWidget(page);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* side = new QVBoxLayout(Panel2);
+    side->setContentsMargins(0, 0, 0, 0);
+    b_ConsultaEtiqueta = new QToolButton(Panel2);
+    b_ConsultaEtiqueta->setObjectName(QStringLiteral("b_ConsultaEtiqueta"));
+    b_ConsultaEtiqueta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    b_ConsultaEtiqueta->setIconSize(QSize(24, 24));
+    b_ConsultaEtiqueta->setToolTip(QStringLiteral("Consulta Layout Etiqueta"));
+    b_ConsultaEtiqueta->setAutoRaise(true);
+    side->addWidget(b_ConsultaEtiqueta);
+    side->addStretch(1);
+    middle->addWidget(Panel2);
+    pageLayout->addLayout(middle, 1);
+    connect(b_ConsultaEtiqueta, &QToolButton::clicked, this,
+            guarded(&TF_ImpressaoEtiquetaInterna::b_ConsultaEtiquetaClick));
+
+    // selection buttons
+    pnlSelecaoGrid = new QWidget(page);
+    pnlSelecaoGrid->setObjectName(QStringLiteral("pnlSelecaoGrid"));
+    auto* bottom = new QHBoxLayout(pnlSelecaoGrid);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    auto pictureButton = [this](const QString& name, QStyle::StandardPixmap icon, const QString& hint) {
+        auto* b = new QToolButton(pnlSelecaoGrid);
+        b->setObjectName(name);
+        b->setIcon(style()->standardIcon(icon));
+        b->setIconSize(QSize(20, 20));
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        return b;
+    };
+    b_SelecionarTodos = pictureButton(QStringLiteral("b_SelecionarTodos"), QStyle::SP_DialogApplyButton,
+                                      QStringLiteral("Selecionar Todos"));
+    b_DesmarcarTodos = pictureButton(QStringLiteral("b_DesmarcarTodos"), QStyle::SP_DialogCancelButton,
+                                     QStringLiteral("Desmarcar Todos"));
+    b_InverterSelecao = pictureButton(QStringLiteral("b_InverterSelecao"), QStyle::SP_BrowserReload,
+                                      QStringLiteral("Inverter Seleção"));
+    bottom->addWidget(b_SelecionarTodos);
+    bottom->addWidget(b_DesmarcarTodos);
+    bottom->addWidget(b_InverterSelecao);
+    bottom->addStretch(1);
+    pageLayout->addWidget(pnlSelecaoGrid);
+    connect(b_SelecionarTodos, &QToolButton::clicked, this,
+            guarded(&TF_ImpressaoEtiquetaInterna::b_SelecionarTodosClick));
+    connect(b_DesmarcarTodos, &QToolButton::clicked, this,
+            guarded(&TF_ImpressaoEtiquetaInterna::b_DesmarcarTodosClick));
+    connect(b_InverterSelecao, &QToolButton::clicked, this,
+            guarded(&TF_ImpressaoEtiquetaInterna::b_InverterSelecaoClick));
+
+    if (QLayout* area = contentArea()->layout())
+        area->addWidget(page);
+    else {
+        auto* l = new QVBoxLayout(contentArea());
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(page);
+    }
+
+    b_Imprimir->setEnabled(false);
+    updatePlannedColumn();
+}
+
+bool TF_ImpressaoEtiquetaInterna::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cxDateEdit1 && event->type() == QEvent::FocusOut)
+        dateExitReason_ = static_cast<QFocusEvent*>(event)->reason();
+    return TF_Single_Form5::eventFilter(watched, event);
+}
+
+void TF_ImpressaoEtiquetaInterna::showEvent(QShowEvent* event)
+{
+    TF_Single_Form5::showEvent(event);
+    if (!event->spontaneous())
+        ui::guard([this] { FormShow(); });
+}
+
+// ---- handlers -----------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetaInterna::FormShow()
+{
+    openLines();
+    // The line of the session's current company comes first in the list; without one the
+    // first line of the list is taken.
+    int row = lines_.size() > 0 ? 0 : -1;
+    if (row == 0) {
+        const QVariant company = GetCurrentCompany();
+        for (int r = 0; r < lines_.size(); ++r)
+            if (sameKey(lines_.value(r, QStringLiteral("CODIGO_EMPRESA")), company)) {
+                row = r;
+                break;
+            }
+    }
+    {
+        const QSignalBlocker block(Combo_Empresa);
+        Combo_Empresa->setCurrentIndex(row);
+    }
+    Q_EmpresaAfterScroll();
+    cxDateEdit1->setDate(GetServerDateTime().date());
+    RefreshLists();
+}
+
+void TF_ImpressaoEtiquetaInterna::Combo_EmpresaClick() { RefreshLists(); }
+
+void TF_ImpressaoEtiquetaInterna::cxDateEdit1Exit() { RefreshLists(); }
+
+void TF_ImpressaoEtiquetaInterna::b_LocalizaClick() { RefreshLists(); }
+
+void TF_ImpressaoEtiquetaInterna::b_ImprimirClick()
+{
+    if (!hasCurrentSchedule())
+        return;
+    if (!currentSchedule(QStringLiteral("DATA_ENCERRAMENTO")).isNull()) {
+        ui::message(ui::Kind::Error,
+                    QStringLiteral("A OP já está com a Produção Encerrada! Não é possível fazer "
+                                   "impressão das etiquetas internas!"));
+        ui::abortSilently();
+    }
+    if (currentSchedule(QStringLiteral("LIBERADO")).toLongLong() == 0) {
+        ui::message(ui::Kind::Error,
+                    QStringLiteral("Não é possível iniciar a impressão da etiqueta interna pois a "
+                                   "Ordem Produção (")
+                        + formatCell(currentSchedule(QStringLiteral("ID_TABELA_PCP")), CellFormat::Text)
+                        + QStringLiteral(") ainda não foi liberada para iniciar os processos de produção!"));
+        ui::abortSilently();
+    }
+    if (!showPrintRun)
+        return;
+    showPrintRun();
+    refreshAndLocate(currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP")));
+}
+
+void TF_ImpressaoEtiquetaInterna::btnEstornarClick()
+{
+    const QVariant item = currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    if (!showReversal)
+        return;
+    try {
+        showReversal();
+    } catch (...) {
+        refreshAndLocate(item);
+        throw;
+    }
+    refreshAndLocate(item);
+}
+
+void TF_ImpressaoEtiquetaInterna::btnCarregarGRFClick()
+{
+    ClearKeyList(kLayoutKeyList);
+    if (!schedule_.isOpen()) {
+        schedule_ = querySchedule();
+        scheduleModel_->reload();
+    }
+    // Every schedule row's layout, each once; rows without a layout have nothing to load.
+    const int field = schedule_.fieldIndex(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"));
+    QSet<double> stored;
+    for (int r = 0; field >= 0 && r < schedule_.size(); ++r) {
+        const QVariant layout = schedule_.value(r, field);
+        if (layout.isNull() || stored.contains(layout.toDouble()))
+            continue;
+        stored.insert(layout.toDouble());
+        AddToKeyList(kLayoutKeyList, layout.toDouble());
+    }
+    if (showImageUpload)
+        showImageUpload();
+}
+
+void TF_ImpressaoEtiquetaInterna::b_ConsultaEtiquetaClick()
+{
+    const QVariant item = currentSchedule(QStringLiteral("ID_ORDEM_VENDA_ITEM"));
+    db::Query q(kAlias, kLabelArtSql);
+    q.bindFloat(QStringLiteral("ID_ORDEM_VENDA_ITEM"), item.isNull() ? 0.0 : item.toDouble());
+    q.open();
+    if (q.eof())
+        return;
+    // Only the file name counts: the art is written to the current folder, never elsewhere.
+    const QString name = fileNamePart(q.field(QStringLiteral("NOME_ARQUIVO_ETIQUETA")).toString());
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        ui::message(ui::Kind::Error, QStringLiteral("Nome do arquivo da etiqueta não informado!"));
+        ui::abortSilently();
+    }
+    const QString path = QDir::current().absoluteFilePath(name);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(q.field(QStringLiteral("ARQUIVO_ETIQUETA")).toByteArray()) < 0
+        || !file.commit())
+        throw app::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    ui::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TF_ImpressaoEtiquetaInterna::b_SelecionarTodosClick() { SetSelection(1); }
+
+void TF_ImpressaoEtiquetaInterna::b_DesmarcarTodosClick() { SetSelection(0); }
+
+void TF_ImpressaoEtiquetaInterna::b_InverterSelecaoClick() { InvertSelection(); }
+
+void TF_ImpressaoEtiquetaInterna::Q_EmpresaAfterScroll() { updatePlannedColumn(); }
+
+// ---- lists --------------------------------------------------------------------------------
+
+namespace {
+
+void bindLineAndDate(db::Query& q, const QString& lineName, const QVariant& line, const QString& dateName,
+                     const QDate& date)
+{
+    if (line.isNull())
+        q.bindNull(lineName, db::Type::Float);
+    else
+        q.bindFloat(lineName, line.toDouble());
+    q.bindDate(dateName, date);
+}
+
+} // namespace
+
+void TF_ImpressaoEtiquetaInterna::openLines()
+{
+    db::Query q(kAlias, kLinesSql);
+    q.open();
+    RecordList lines;
+    lines.load(q);
+    const QSignalBlocker block(Combo_Empresa);
+    lines_ = std::move(lines);
+    Combo_Empresa->clear();
+    for (int r = 0; r < lines_.size(); ++r)
+        Combo_Empresa->addItem(lines_.value(r, QStringLiteral("DESCRICAO")).toString());
+    Combo_Empresa->setCurrentIndex(lines_.size() > 0 ? 0 : -1);
+}
+
+RecordList TF_ImpressaoEtiquetaInterna::querySchedule() const
+{
+    db::Query q(kAlias, kScheduleSql);
+    bindLineAndDate(q, QStringLiteral("ID_LINHA_PRODUCAO"), currentLine(QStringLiteral("ID_LINHA_PRODUCAO")),
+                    QStringLiteral("DATA_PRODUCAO"), cxDateEdit1->date());
+    q.open();
+    RecordList schedule;
+    schedule.load(q);
+    return schedule;
+}
+
+RecordList TF_ImpressaoEtiquetaInterna::queryHistory() const
+{
+    db::Query q(kAlias, kHistorySql);
+    bindLineAndDate(q, QStringLiteral("id_linha_producao"), currentLine(QStringLiteral("ID_LINHA_PRODUCAO")),
+                    QStringLiteral("data_producao"), cxDateEdit1->date());
+    q.open();
+    RecordList history;
+    history.load(q);
+    return history;
+}
+
+void TF_ImpressaoEtiquetaInterna::RefreshLists()
+{
+    // Both lists are read before either is replaced, so the grid never pairs a new schedule
+    // with an old history.
+    RecordList schedule = querySchedule();
+    RecordList history = queryHistory();
+    schedule_ = std::move(schedule);
+    history_ = std::move(history);
+    scheduleModel_->reload();
+    b_Imprimir->setEnabled(schedule_.size() > 0);
+    cxGrid1->setFocus();
+    if (schedule_.size() > 0)
+        setCurrentScheduleRow(0);
+}
+
+void TF_ImpressaoEtiquetaInterna::closeLists()
+{
+    schedule_.clear();
+    history_.clear();
+    scheduleModel_->reload();
+    b_Imprimir->setEnabled(false);
+}
+
+void TF_ImpressaoEtiquetaInterna::refreshAndLocate(const QVariant& idItemTabelaPcp)
+{
+    b_LocalizaClick();
+    locateItem(idItemTabelaPcp);
+}
+
+void TF_ImpressaoEtiquetaInterna::updatePlannedColumn()
+{
+    const bool on = currentLine(QStringLiteral("ATIVAR_CONTROLE_QTD_ETQ_INT")).toLongLong() == 1;
+    cxGrid1->setColumnHidden(ScheduleModel::columnOf(QStringLiteral("QTDE_ETIQUETA_PREVISTA")), !on);
+    cxGrid1->fitColumns();
+}
+
+void TF_ImpressaoEtiquetaInterna::showDetail(const QModelIndex& index)
+{
+    if (!index.isValid() || ScheduleModel::isDetail(index))
+        return;
+    const QModelIndex detail = scheduleModel_->index(0, 0, index);
+    if (!detail.isValid())
+        return;
+    cxGrid1->setFirstColumnSpanned(0, index, true);
+    if (cxGrid1->indexWidget(detail))
+        return;
+    const int scheduleRow = index.row();
+    auto* table = new QTableView;
+    table->setObjectName(QStringLiteral("cxGrid1DBTableView3"));
+    auto* model = new HistoryTableModel(&history_, historyRowsOf(scheduleRow), table);
+    model->setObjectName(QStringLiteral("Q_EtiquetaInternaItem"));
+    table->setModel(model);
+    connect(this, &TF_ImpressaoEtiquetaInterna::historyMarksChanged, model, &HistoryTableModel::marksChanged);
+    const int line = fontMetrics().height() + 8;
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(line);
+    table->horizontalHeader()->setFixedHeight(line + 2);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(HistoryTableModel::SelectedColumn, QHeaderView::Fixed);
+    table->setColumnWidth(HistoryTableModel::SelectedColumn, 28);
+    table->setColumnHidden(int(HistoryTableModel::columns().size()) - 1, true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Working in a history table makes its schedule row the focused one.
+    connect(table, &QTableView::pressed, this, [this, scheduleRow] {
+        if (currentScheduleRow() != scheduleRow)
+            setCurrentScheduleRow(scheduleRow);
+    });
+    // The tree sizes the row by the table's own size hint, bounded by its height limits.
+    table->setFixedHeight(detail.data(Qt::SizeHintRole).toSize().height());
+    cxGrid1->setIndexWidget(detail, table);
+}
+
+// ---- what the child windows read ----------------------------------------------------------
+
+int TF_ImpressaoEtiquetaInterna::currentScheduleRow() const
+{
+    QModelIndex i = cxGrid1->currentIndex();
+    if (ScheduleModel::isDetail(i))
+        i = i.parent();
+    if (!i.isValid() || i.row() >= schedule_.size())
+        return -1;
+    return i.row();
+}
+
+void TF_ImpressaoEtiquetaInterna::setCurrentScheduleRow(int row)
+{
+    const QModelIndex index = scheduleModel_->index(row, 0);
+    cxGrid1->setCurrentIndex(index);
+    cxGrid1->scrollTo(index);
+}
+
+QVariant TF_ImpressaoEtiquetaInterna::currentSchedule(const QString& field) const
+{
+    const int row = currentScheduleRow();
+    if (row < 0) {
+        if (schedule_.isOpen() && schedule_.fieldIndex(field) < 0)
+            throw app::Error(QStringLiteral("Campo %1 não encontrado!").arg(field));
+        return {};
+    }
+    return schedule_.value(row, field);
+}
+
+QVariant TF_ImpressaoEtiquetaInterna::currentLine(const QString& field) const
+{
+    const int row = Combo_Empresa ? Combo_Empresa->currentIndex() : -1;
+    if (row < 0 || row >= lines_.size())
+        return {};
+    return lines_.value(row, field);
+}
+
+std::vector<HistoryRow> TF_ImpressaoEtiquetaInterna::markedHistory() const
+{
+    std::vector<HistoryRow> out;
+    const int mark = history_.fieldIndex(QStringLiteral("SELECIONADO"));
+    if (mark < 0)
+        return out;
+    const QStringList& names = history_.fieldNames();
+    for (int r = 0; r < history_.size(); ++r) {
+        if (history_.value(r, mark).toLongLong() != 1)
+            continue;
+        HistoryRow row;
+        row.row = r;
+        for (int f = 0; f < names.size(); ++f)
+            row.fields.insert(names[f].toUpper(), history_.value(r, f));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+void TF_ImpressaoEtiquetaInterna::setHistoryMark(int row, int value)
+{
+    const int mark = history_.fieldIndex(QStringLiteral("SELECIONADO"));
+    if (mark < 0 || row < 0 || row >= history_.size())
+        return;
+    history_.setValue(row, mark, qlonglong(value));
+    Q_EMIT historyMarksChanged();
+}
+
+void TF_ImpressaoEtiquetaInterna::SetSelection(int value)
+{
+    const int row = currentScheduleRow();
+    const int mark = history_.fieldIndex(QStringLiteral("SELECIONADO"));
+    if (row < 0 || mark < 0)
+        return;
+    for (int h : historyRowsOf(row))
+        history_.setValue(h, mark, qlonglong(value));
+    Q_EMIT historyMarksChanged();
+    setCurrentScheduleRow(row);
+}
+
+void TF_ImpressaoEtiquetaInterna::InvertSelection()
+{
+    const int row = currentScheduleRow();
+    const int mark = history_.fieldIndex(QStringLiteral("SELECIONADO"));
+    if (row < 0 || mark < 0)
+        return;
+    for (int h : historyRowsOf(row))
+        history_.setValue(h, mark, qlonglong(history_.value(h, mark).toLongLong() == 0 ? 1 : 0));
+    Q_EMIT historyMarksChanged();
+    setCurrentScheduleRow(row);
+}
+
+bool TF_ImpressaoEtiquetaInterna::locateItem(const QVariant& idItemTabelaPcp)
+{
+    const int field = schedule_.fieldIndex(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    for (int r = 0; field >= 0 && r < schedule_.size(); ++r)
+        if (sameKey(schedule_.value(r, field), idItemTabelaPcp)) {
+            setCurrentScheduleRow(r);
+            return true;
+        }
+    return false;
+}

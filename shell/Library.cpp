@@ -1,0 +1,233 @@
+#include "shell/Library.h"
+
+#include "labels/U_ImpressaoEtiquetaInterna.h"
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Ui.h"
+#include "shell/Globals.h"
+#include "shell/SharedRoutines.h"
+#include "shell/U_Datamodule_Library.h"
+#include "shell/U_Erro.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QScopeGuard>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <sys/auxv.h>
+#include <vector>
+
+namespace {
+
+struct LibraryState {
+    QApplication* application = nullptr; // ours, when the process had none
+    std::vector<QPointer<TF_ImpressaoEtiquetaInterna>> modelessWindows;
+};
+
+LibraryState& state()
+{
+    static LibraryState s;
+    return s;
+}
+
+// Maximum difference between the server's clock and the workstation's: 0.125 day.
+constexpr qint64 kClockToleranceSecs = 3 * 60 * 60;
+
+void writeToStandardError(const char* where, const char* what)
+{
+    std::fprintf(stderr, "etiqueta_interna: %s: %s\n", where, what);
+    std::fflush(stderr);
+}
+
+// Sends an error that reached an export to the installed handler (the error dialog after
+// DBSync), else to standard error. Nothing leaves this function.
+void reportFromExport(const char* where, const std::exception& e)
+{
+    try {
+        ui::reportError(e);
+    } catch (const std::exception& inner) {
+        // The handler failed too (the error dialog's own query, say): both texts, once each.
+        const QString first = app::messageOf(e), second = app::messageOf(inner);
+        writeToStandardError(where, first.toLocal8Bit().constData());
+        if (second != first)
+            writeToStandardError(where, second.toLocal8Bit().constData());
+    } catch (...) {
+        writeToStandardError(where, app::messageOf(e).toLocal8Bit().constData());
+    }
+}
+
+// Runs the body of an export: no exception crosses into the host (a C caller).
+template <typename F>
+void exportGuard(const char* where, F&& body) noexcept
+{
+    try {
+        body();
+    } catch (const app::SilentAbort&) {
+    } catch (const std::exception& e) {
+        reportFromExport(where, e);
+    } catch (...) {
+        writeToStandardError(where, "unknown error");
+    }
+}
+
+void requireStarted()
+{
+    if (!DataModule_Library)
+        throw app::Error(QStringLiteral("O módulo de etiquetas não está iniciado."));
+}
+
+bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// True when this code lives in a shared object of its own, not linked into the main program.
+bool loadedAsLibrary()
+{
+    Dl_info self{}, program{};
+    if (!dladdr(reinterpret_cast<void*>(&loadedAsLibrary), &self))
+        return false;
+    const auto* phdr = reinterpret_cast<const void*>(getauxval(AT_PHDR));
+    if (!phdr || !dladdr(phdr, &program))
+        return true;
+    return self.dli_fbase != program.dli_fbase;
+}
+
+__attribute__((constructor)) void libraryLoad()
+{
+    if (!loadedAsLibrary())
+        return;
+    exportGuard("start-up", [] { InitializeLibrary(); });
+}
+
+} // namespace
+
+bool LibraryOwnsApplication() { return state().application != nullptr; }
+
+void InitializeLibrary()
+{
+    if (DataModule_Library)
+        return;
+    LibraryState& s = state();
+    if (!QCoreApplication::instance()) {
+        // QApplication keeps references to these for its whole life.
+        static int argc = 1;
+        static char name[] = "etiqueta_interna";
+        static char* argv[] = {name, nullptr};
+        s.application = new QApplication(argc, argv);
+    }
+    // The module's date format, its own and not the host's.
+    shell::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+
+    // Start-up objects, in this order: the lookup dialogs (TF_PesquisaGlobal,
+    // TF_PesquisaGlobal2, TF_PesquisaGlobal5, TF_PesquisaGlobal5Report) go first once they
+    // exist, then the error dialog, then the data module.
+    if (haveWidgets())
+        F_Erro = new TF_Erro();
+    else
+        writeToStandardError("start-up", "the process has no QApplication: windows are not available");
+    DataModule_Library = new TDataModule_Library();
+}
+
+void ShowInternalLabelWindow(TF_ImpressaoEtiquetaInterna* window, bool modal)
+{
+    if (!modal) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto& open = state().modelessWindows;
+        std::erase_if(open, [](const QPointer<TF_ImpressaoEtiquetaInterna>& w) { return w.isNull(); });
+        open.emplace_back(window);
+        window->show();
+        return;
+    }
+    QPointer<TF_ImpressaoEtiquetaInterna> guard(window);
+    const auto release = qScopeGuard([&guard] { delete guard.data(); });
+    const QDateTime server = GetServerDateTime();
+    const QDateTime local = shell::localNow();
+    if (server.addSecs(-kClockToleranceSecs) > local || server.addSecs(kClockToleranceSecs) < local)
+        ui::message(ui::Kind::Warning,
+                    QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    else
+        window->exec();
+}
+
+extern "C" {
+
+__attribute__((visibility("default"))) void DBSync(void*, void* connection, void*)
+{
+    exportGuard("DBSync", [connection] {
+        requireStarted();
+        // The error dialog handles every error that no code of the module handles.
+        if (F_Erro)
+            ui::setErrorHandler([](const std::exception& e) {
+                if (F_Erro)
+                    F_Erro->Translate(e);
+                else
+                    writeToStandardError("error", app::messageOf(e).toLocal8Bit().constData());
+            });
+
+        // Open lists drop their rows; the previous connection is let go (never closed when
+        // it is the host's).
+        DataModule_Library->CloseDatasets();
+
+        db::Database& database = *DataModule_Library->Database1;
+        PGconn* handle = static_cast<PGconn*>(connection);
+        database.adopt(handle);
+        const QString lines = ReadSessionParameters();
+
+        database.close();
+        database.setParams(lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        database.adopt(handle);
+
+        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
+            shell::textToInt(database.param(QStringLiteral("LANGUAGE")), 1));
+    });
+}
+
+__attribute__((visibility("default"))) void Ex_F_ImpressaoEtiquetaInterna(void*, unsigned char modal)
+{
+    exportGuard("Ex_F_ImpressaoEtiquetaInterna", [modal] {
+        requireStarted();
+        if (!haveWidgets())
+            throw app::Error(QStringLiteral("O processo não tem QApplication: a janela não pode ser aberta."));
+        auto* window = new TF_ImpressaoEtiquetaInterna();
+        F_ImpressaoEtiquetaInterna = window;
+        QObject::connect(window, &QObject::destroyed, [window] {
+            if (F_ImpressaoEtiquetaInterna == window)
+                F_ImpressaoEtiquetaInterna = nullptr;
+        });
+        ShowInternalLabelWindow(window, modal != 0);
+    });
+}
+
+__attribute__((visibility("default"))) void LibExit(void)
+{
+    exportGuard("LibExit", [] {
+        LibraryState& s = state();
+        // Generator threads stop and are waited for while everything they use still exists.
+        shell::runExitHooks();
+
+        // Windows left open by modeless calls hold queries on Database1: they go first.
+        for (auto& w : s.modelessWindows)
+            delete w.data();
+        s.modelessWindows.clear();
+
+        // Start-up objects in creation order (the lookup dialogs first, once they exist).
+        ui::setErrorHandler(nullptr);
+        if (TF_Erro* e = F_Erro) {
+            F_Erro = nullptr;
+            delete e;
+        }
+        if (TDataModule_Library* d = DataModule_Library) {
+            DataModule_Library = nullptr;
+            delete d;
+        }
+
+        if (s.application) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete s.application;
+            s.application = nullptr;
+        }
+    });
+}
+
+} // extern "C"
