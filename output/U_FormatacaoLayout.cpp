@@ -10,101 +10,98 @@ namespace classic {
 
 namespace {
 
-const QString kNls = QStringLiteral("'NLS_NUMERIC_CHARACTERS='',.'''");
+    const QString kNls = QStringLiteral("'NLS_NUMERIC_CHARACTERS='',.'''");
 
-QString quoteLiteral(const QString& text)
-{
-    QString t = text;
-    return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
-
-QString quoteIdentifier(const QString& name)
-{
-    QString n = name;
-    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-// A number as the statement writes it: "5", "12", "2.5"; empty when missing.
-QString numberText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        return v.toString().trimmed();
-    if (d == std::trunc(d) && std::fabs(d) < 1e15)
-        return QString::number(qlonglong(d));
-    return QString::number(d, 'g', 15);
-}
-
-bool isOne(const QVariant& v)
-{
-    bool ok = false;
-    return !v.isNull() && v.toDouble(&ok) == 1.0 && ok;
-}
-
-QString call(const char* function, const QString& args)
-{
-    return QLatin1String(function) + QLatin1Char('(') + args + QLatin1Char(')');
-}
-
-// Leading and trailing blanks and control characters, as the platform's Trim removes them.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
-}
-
-QString columnText(const db::Query& q, int row, int col)
-{
-    return q.value(row, col).toString();
-}
-
-bool isUnicodeColumn(const db::Query& q, int col)
-{
-    return q.fieldName(col).contains(QLatin1String("UNICODE"));
-}
-
-// A hexadecimal column's text is read as single-byte characters.
-QString decodedText(const db::Query& q, int row, int col)
-{
-    const QString text = columnText(q, row, col);
-    return isUnicodeColumn(q, col) ? DecodeUnicodeHex(text.toLatin1()) : text;
-}
-
-bool usesParam(const db::Query& q, const QString& name)
-{
-    const QStringList names = q.paramNames();
-    return std::any_of(names.begin(), names.end(),
-        [&name](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
-}
-
-void bindIfUsed(db::Query& q, const QString& name, const QVariant& value, db::Type type)
-{
-    if (usesParam(q, name))
-        q.bind(name, value, type);
-}
-
-LayoutField fieldFromRow(const db::Query& q, bool withRecord)
-{
-    LayoutField f;
-    f.tipo = q.field(QStringLiteral("TIPO")).toString();
-    f.conteudo = q.field(QStringLiteral("CONTEUDO")).toString();
-    f.formato = q.field(QStringLiteral("FORMATO")).toString();
-    f.tamanho = q.field(QStringLiteral("TAMANHO")).value();
-    f.eliminaEspacoVazio = q.field(QStringLiteral("ELIMINA_ESPACO_VAZIO")).value();
-    f.ordem = q.field(QStringLiteral("ORDEM")).value();
-    if (withRecord) {
-        f.ordemRegistro = q.field(QStringLiteral("ORDEM_REGISTRO")).value();
-        f.fixo = q.field(QStringLiteral("FIXO")).value();
+    QString quoteLiteral(const QString& text)
+    {
+        QString t = text;
+        return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     }
-    return f;
-}
+
+    QString quoteIdentifier(const QString& name)
+    {
+        QString n = name;
+        return QLatin1Char('"') + n.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    }
+
+    // A number as the statement writes it: "5", "12", "2.5"; empty when missing.
+    QString numberText(const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull())
+            return {};
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            return v.toString().trimmed();
+        if (d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(qlonglong(d));
+        return QString::number(d, 'g', 15);
+    }
+
+    bool isOne(const QVariant& v)
+    {
+        bool ok = false;
+        return !v.isNull() && v.toDouble(&ok) == 1.0 && ok;
+    }
+
+    QString call(const char* function, const QString& args)
+    {
+        return QLatin1String(function) + QLatin1Char('(') + args + QLatin1Char(')');
+    }
+
+    // Leading and trailing blanks and control characters, as the platform's Trim removes them.
+    QString trimBlanks(const QString& s)
+    {
+        qsizetype b = 0, e = s.size();
+        while (b < e && s.at(b).unicode() <= 0x20)
+            ++b;
+        while (e > b && s.at(e - 1).unicode() <= 0x20)
+            --e;
+        return s.mid(b, e - b);
+    }
+
+    QString columnText(const db::Query& q, int row, int col) { return q.value(row, col).toString(); }
+
+    bool isUnicodeColumn(const db::Query& q, int col)
+    {
+        return q.fieldName(col).contains(QLatin1String("UNICODE"));
+    }
+
+    // A hexadecimal column's text is read as single-byte characters.
+    QString decodedText(const db::Query& q, int row, int col)
+    {
+        const QString text = columnText(q, row, col);
+        return isUnicodeColumn(q, col) ? DecodeUnicodeHex(text.toLatin1()) : text;
+    }
+
+    bool usesParam(const db::Query& q, const QString& name)
+    {
+        const QStringList names = q.paramNames();
+        return std::any_of(names.begin(), names.end(),
+            [&name](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+    }
+
+    void bindIfUsed(db::Query& q, const QString& name, const QVariant& value, db::Type type)
+    {
+        if (usesParam(q, name))
+            q.bind(name, value, type);
+    }
+
+    LayoutField fieldFromRow(const db::Query& q, bool withRecord)
+    {
+        LayoutField f;
+        f.tipo = q.field(QStringLiteral("TIPO")).toString();
+        f.conteudo = q.field(QStringLiteral("CONTEUDO")).toString();
+        f.formato = q.field(QStringLiteral("FORMATO")).toString();
+        f.tamanho = q.field(QStringLiteral("TAMANHO")).value();
+        f.eliminaEspacoVazio = q.field(QStringLiteral("ELIMINA_ESPACO_VAZIO")).value();
+        f.ordem = q.field(QStringLiteral("ORDEM")).value();
+        if (withRecord) {
+            f.ordemRegistro = q.field(QStringLiteral("ORDEM_REGISTRO")).value();
+            f.fixo = q.field(QStringLiteral("FIXO")).value();
+        }
+        return f;
+    }
 
 } // namespace
 
@@ -143,12 +140,14 @@ std::optional<QString> FieldExpression(const LayoutField& field, const db::Query
     const QString size = numberText(field.tamanho);
     const QString fmt = field.formato.isEmpty() ? QString() : quoteLiteral(field.formato);
     const QString col = quoteIdentifier(field.conteudo);
-    const auto rpad = [&size](const QString& e) { return call("VELOX.RPAD", e + QLatin1String(", ") + size); };
+    const auto rpad
+        = [&size](const QString& e) { return call("VELOX.RPAD", e + QLatin1String(", ") + size); };
     const auto trimmed = [](const QString& e) { return call("VELOX.TRIM", e); };
 
     QString e;
     if (kind == FieldKind::Numeric) {
-        const QString base = call("VELOX.TO_CHAR", col + QLatin1String(", ") + fmt + QLatin1String(", ") + kNls);
+        const QString base
+            = call("VELOX.TO_CHAR", col + QLatin1String(", ") + fmt + QLatin1String(", ") + kNls);
         if (fixed && !trim)
             e = generator ? rpad(trimmed(base)) : base;
         else
@@ -183,8 +182,8 @@ QString AssembleStatement(const QStringList& expressions, const db::Query& data,
         names << quoteIdentifier(data.fieldName(c));
     // The subquery's columns are renamed to the names as the layer shows them (upper case for
     // the server's lower-case names), so that the fields' quoted names match as on Oracle.
-    const QString from = QLatin1String("(") + data.sql() + QLatin1String(") DADOS(") + names.join(QLatin1String(", "))
-        + QLatin1Char(')');
+    const QString from = QLatin1String("(") + data.sql() + QLatin1String(") DADOS(")
+        + names.join(QLatin1String(", ")) + QLatin1Char(')');
     if (expressions.isEmpty())
         return QLatin1String("SELECT NULL LINHA FROM ") + from;
 
@@ -198,8 +197,8 @@ QString AssembleStatement(const QStringList& expressions, const db::Query& data,
     return sql + QLatin1String("   FROM ") + from;
 }
 
-FormattingStatement BuildFormattingStatement(const QList<LayoutField>& fields, const db::Query& data,
-    Variant variant)
+FormattingStatement BuildFormattingStatement(
+    const QList<LayoutField>& fields, const db::Query& data, Variant variant)
 {
     FormattingStatement s;
     QStringList expressions;
@@ -240,10 +239,11 @@ QList<ClassicRecord> LayoutRecords(db::Database& db, double idLayoutExp)
 QList<LayoutField> RecordFields(db::Database& db, const ClassicRecord& record)
 {
     db::Query q(db,
-        QStringLiteral("SELECT /*PRG# 7970*/ TIPO, FORMATO, TAMANHO, CONTEUDO, NOME, ELIMINA_ESPACO_VAZIO, ORDEM"
-                       "  FROM VELOX_VEN.LAYOUT_EXP_CAMPO"
-                       " WHERE ID_LAYOUT_EXP_REGISTRO = :ID_LAYOUT_EXP_REGISTRO"
-                       " ORDER BY ORDEM"));
+        QStringLiteral(
+            "SELECT /*PRG# 7970*/ TIPO, FORMATO, TAMANHO, CONTEUDO, NOME, ELIMINA_ESPACO_VAZIO, ORDEM"
+            "  FROM VELOX_VEN.LAYOUT_EXP_CAMPO"
+            " WHERE ID_LAYOUT_EXP_REGISTRO = :ID_LAYOUT_EXP_REGISTRO"
+            " ORDER BY ORDEM"));
     q.bind(QStringLiteral("ID_LAYOUT_EXP_REGISTRO"), record.id, db::Type::Float);
     q.open();
     QList<LayoutField> fields;
@@ -259,12 +259,13 @@ QList<LayoutField> RecordFields(db::Database& db, const ClassicRecord& record)
 QList<LayoutField> LayoutFields(db::Database& db, double idLayoutExp)
 {
     db::Query q(db,
-        QStringLiteral("SELECT /*PRG #8214*/ C.TIPO, C.FORMATO, C.TAMANHO, C.CONTEUDO, C.NOME,"
-                       "       C.ELIMINA_ESPACO_VAZIO, C.ORDEM, R.ORDEM AS ORDEM_REGISTRO, R.FIXO"
-                       "  FROM VELOX_VEN.LAYOUT_EXP_CAMPO C"
-                       "  JOIN VELOX_VEN.LAYOUT_EXP_REGISTRO R ON R.ID_LAYOUT_EXP_REGISTRO = C.ID_LAYOUT_EXP_REGISTRO"
-                       " WHERE R.ID_LAYOUT_EXP = :id_layout_exp"
-                       " ORDER BY R.ORDEM, C.ORDEM"));
+        QStringLiteral(
+            "SELECT /*PRG #8214*/ C.TIPO, C.FORMATO, C.TAMANHO, C.CONTEUDO, C.NOME,"
+            "       C.ELIMINA_ESPACO_VAZIO, C.ORDEM, R.ORDEM AS ORDEM_REGISTRO, R.FIXO"
+            "  FROM VELOX_VEN.LAYOUT_EXP_CAMPO C"
+            "  JOIN VELOX_VEN.LAYOUT_EXP_REGISTRO R ON R.ID_LAYOUT_EXP_REGISTRO = C.ID_LAYOUT_EXP_REGISTRO"
+            " WHERE R.ID_LAYOUT_EXP = :id_layout_exp"
+            " ORDER BY R.ORDEM, C.ORDEM"));
     q.bindFloat(QStringLiteral("id_layout_exp"), idLayoutExp);
     q.open();
     QList<LayoutField> fields;
@@ -275,11 +276,12 @@ QList<LayoutField> LayoutFields(db::Database& db, double idLayoutExp)
 
 // ---- print run ----------------------------------------------------------------------------
 
-db::Query BuildRecordStatement(db::Database& db, const ClassicLayout& layout, const ClassicRecord& record,
-    const RecordBindings& b)
+db::Query BuildRecordStatement(
+    db::Database& db, const ClassicLayout& layout, const ClassicRecord& record, const RecordBindings& b)
 {
     db::Query layoutSql(db,
-        QStringLiteral("SELECT /*PRG# 7970*/ SQL FROM VELOX_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP"));
+        QStringLiteral(
+            "SELECT /*PRG# 7970*/ SQL FROM VELOX_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP"));
     layoutSql.bindFloat(QStringLiteral("ID_LAYOUT_EXP"), layout.id);
     layoutSql.open();
     db::Query data(db, layoutSql.field(QStringLiteral("SQL")).toString());
@@ -307,7 +309,8 @@ db::Query BuildRecordStatement(db::Database& db, const ClassicLayout& layout, co
         bindIfUsed(data, name, value, db::Type::Text);
     data.open();
 
-    const FormattingStatement built = BuildFormattingStatement(RecordFields(db, record), data, Variant::PrintRun);
+    const FormattingStatement built
+        = BuildFormattingStatement(RecordFields(db, record), data, Variant::PrintRun);
 
     // Second binding: the wrapped statement keeps the values given before unless bound again.
     data.setSql(built.sql, true);

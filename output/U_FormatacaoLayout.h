@@ -99,8 +99,8 @@ struct FormattingStatement {
 };
 
 // Expressions of the fields in the given order, assembled around data.
-FormattingStatement BuildFormattingStatement(const QList<LayoutField>& fields, const db::Query& data,
-    Variant variant);
+FormattingStatement BuildFormattingStatement(
+    const QList<LayoutField>& fields, const db::Query& data, Variant variant);
 
 // ---- reading the layout -----------------------------------------------------------------
 

@@ -24,8 +24,8 @@ const QString kData = QStringLiteral(
     "       date '2024-03-05' AS dia, '\\x01'::bytea AS binario, NULL::numeric AS vazio,"
     "       '4100e700b751'::text AS hexa, 'X' AS \"Misto\"");
 
-LayoutField field(const QString& tipo, const QString& conteudo, const QString& formato, const QVariant& tamanho,
-    int trim, int fixo)
+LayoutField field(const QString& tipo, const QString& conteudo, const QString& formato,
+    const QVariant& tamanho, int trim, int fixo)
 {
     LayoutField f;
     f.tipo = tipo;
@@ -61,7 +61,7 @@ class ClassicFormatTest : public QObject {
         const std::optional<QString> e = classic::FieldExpression(f, data, variant);
         if (!e)
             return QStringLiteral("<none>");
-        db::Query q(*database, classic::AssembleStatement({*e}, data, variant));
+        db::Query q(*database, classic::AssembleStatement({ *e }, data, variant));
         q.open();
         if (q.rowCount() != 1 || q.fieldCount() != 1)
             return QStringLiteral("<shape %1x%2>").arg(q.rowCount()).arg(q.fieldCount());
@@ -90,18 +90,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("conteudo");
         QTest::addColumn<FieldKind>("kind");
-        QTest::newRow("literal") << "L" << "texto" << FieldKind::Literal;
-        QTest::newRow("no type is a literal") << "" << "TEXTO" << FieldKind::Literal;
-        QTest::newRow("lower-case v is a literal") << "v" << "TEXTO" << FieldKind::Literal;
-        QTest::newRow("text") << "V" << "TEXTO" << FieldKind::Text;
-        QTest::newRow("numeric") << "V" << "VALOR" << FieldKind::Numeric;
-        QTest::newRow("integer") << "V" << "INTEIRO" << FieldKind::Numeric;
-        QTest::newRow("floating point") << "V" << "REAL" << FieldKind::Numeric;
-        QTest::newRow("date and time") << "V" << "MOMENTO" << FieldKind::DateTime;
-        QTest::newRow("date only") << "V" << "DIA" << FieldKind::Unsupported;
-        QTest::newRow("binary") << "V" << "BINARIO" << FieldKind::Unsupported;
-        QTest::newRow("unicode text") << "U" << "HEXA" << FieldKind::Text;
-        QTest::newRow("type looked up ignoring case") << "V" << "valor" << FieldKind::Numeric;
+        QTest::newRow("literal") << "L"
+                                 << "texto" << FieldKind::Literal;
+        QTest::newRow("no type is a literal") << ""
+                                              << "TEXTO" << FieldKind::Literal;
+        QTest::newRow("lower-case v is a literal") << "v"
+                                                   << "TEXTO" << FieldKind::Literal;
+        QTest::newRow("text") << "V"
+                              << "TEXTO" << FieldKind::Text;
+        QTest::newRow("numeric") << "V"
+                                 << "VALOR" << FieldKind::Numeric;
+        QTest::newRow("integer") << "V"
+                                 << "INTEIRO" << FieldKind::Numeric;
+        QTest::newRow("floating point") << "V"
+                                        << "REAL" << FieldKind::Numeric;
+        QTest::newRow("date and time") << "V"
+                                       << "MOMENTO" << FieldKind::DateTime;
+        QTest::newRow("date only") << "V"
+                                   << "DIA" << FieldKind::Unsupported;
+        QTest::newRow("binary") << "V"
+                                << "BINARIO" << FieldKind::Unsupported;
+        QTest::newRow("unicode text") << "U"
+                                      << "HEXA" << FieldKind::Text;
+        QTest::newRow("type looked up ignoring case") << "V"
+                                                      << "valor" << FieldKind::Numeric;
     }
     void kinds()
     {
@@ -135,8 +147,7 @@ private Q_SLOTS:
             const char* cells[2][4];
         };
         const Kind kinds[] = {
-            { "literal",
-                [](int t, int x) { return field("L", " LONGLITERAL ", {}, 5, t, x); },
+            { "literal", [](int t, int x) { return field("L", " LONGLITERAL ", {}, 5, t, x); },
                 { { " LONG", "LONG", " LONGLITERAL ", "LONGLITERAL" },
                     { " LONG", "LONGLITERAL", " LONGLITERAL ", "LONGLITERAL" } } },
             { "numeric, decimal comma and group point",
@@ -151,8 +162,7 @@ private Q_SLOTS:
                 [](int t, int x) { return field("V", "MOMENTO", " DD/MM/YYYY HH24:MI ", 12, t, x); },
                 { { " 05/03/2024 ", "05/03/2024", " 05/03/2024 07:08 ", "05/03/2024 07:08" },
                     { " 05/03/2024 ", "05/03/2024 07:08", " 05/03/2024 07:08 ", "05/03/2024 07:08" } } },
-            { "text",
-                [](int t, int x) { return field("V", "TEXTO", {}, 5, t, x); },
+            { "text", [](int t, int x) { return field("V", "TEXTO", {}, 5, t, x); },
                 { { " abcd", "abcd", " abcdefgh ", "abcdefgh" },
                     { " abcd", "abcdefgh", " abcdefgh ", "abcdefgh" } } },
             { "date-only column: left out",
@@ -162,21 +172,25 @@ private Q_SLOTS:
         const struct {
             const char* name;
             int fixo, trim;
-        } cells[] = { { "fixed, keep", 1, 0 }, { "fixed, trim", 1, 1 }, { "free, keep", 0, 0 }, { "free, trim", 0, 1 } };
+        } cells[] = { { "fixed, keep", 1, 0 }, { "fixed, trim", 1, 1 }, { "free, keep", 0, 0 },
+            { "free, trim", 0, 1 } };
         for (const Kind& k : kinds)
             for (int v = 0; v < 2; ++v)
                 for (int c = 0; c < 4; ++c)
                     QTest::addRow("%s / %s / %s", k.name, cells[c].name, v ? "generator" : "print run")
-                        << k.make(cells[c].trim, cells[c].fixo) << (v ? G : P) << QString::fromUtf8(k.cells[v][c]);
+                        << k.make(cells[c].trim, cells[c].fixo) << (v ? G : P)
+                        << QString::fromUtf8(k.cells[v][c]);
 
         QTest::newRow("three letters, width 5, keep") << field("L", "ABC", {}, 5, 0, 1) << P << "ABC  ";
         QTest::newRow("three letters, width 5, trim") << field("L", "ABC", {}, 5, 1, 1) << P << "ABC";
-        QTest::newRow("three letters, width 5, trim, generator") << field("L", "ABC", {}, 5, 1, 1) << G << "ABC";
+        QTest::newRow("three letters, width 5, trim, generator")
+            << field("L", "ABC", {}, 5, 1, 1) << G << "ABC";
         QTest::newRow("quote in a literal") << field("L", "D'AGUA", {}, 8, 0, 1) << P << "D'AGUA  ";
         QTest::newRow("empty literal in a fixed record is nothing, as on Oracle")
             << field("L", "", {}, 5, 0, 1) << P << "<null>";
         QTest::newRow("null number stays null") << field("V", "VAZIO", "990", 5, 0, 1) << G << "<null>";
-        QTest::newRow("integer with leading zeros") << field("V", "INTEIRO", "FM0000", 4, 0, 0) << P << "0042";
+        QTest::newRow("integer with leading zeros")
+            << field("V", "INTEIRO", "FM0000", 4, 0, 0) << P << "0042";
         QTest::newRow("floating point rounds half away from zero")
             << field("V", "REAL", "0D0", 4, 0, 0) << P << " 3,3";
         QTest::newRow("period and comma in the model are literal")
@@ -210,7 +224,8 @@ private Q_SLOTS:
         QFETCH(Variant, variant);
         QFETCH(QString, alias);
         QString name;
-        QCOMPARE(formatted(field(tipo, "HEXA", {}, 20, 1, 0), variant, &name), QStringLiteral("4100e700b751"));
+        QCOMPARE(
+            formatted(field(tipo, "HEXA", {}, 20, 1, 0), variant, &name), QStringLiteral("4100e700b751"));
         QCOMPARE(name, alias);
     }
 
@@ -227,9 +242,10 @@ private Q_SLOTS:
         QFETCH(QString, conteudo);
         for (const Variant v : { Variant::PrintRun, Variant::Generator }) {
             db::Query data = openedData();
-            const std::optional<QString> e = classic::FieldExpression(field("V", conteudo, {}, 5, 0, 1), data, v);
+            const std::optional<QString> e
+                = classic::FieldExpression(field("V", conteudo, {}, 5, 0, 1), data, v);
             QVERIFY(e);
-            db::Query q(*database, classic::AssembleStatement({*e}, data, v));
+            db::Query q(*database, classic::AssembleStatement({ *e }, data, v));
             QVERIFY_THROWS_EXCEPTION(db::DbError, q.open());
         }
     }
@@ -247,32 +263,38 @@ private Q_SLOTS:
     {
         QFETCH(LayoutField, f);
         db::Query data = openedData();
-        db::Query q(*database, classic::AssembleStatement({*classic::FieldExpression(f, data, Variant::PrintRun)},
-                                   data, Variant::PrintRun));
+        db::Query q(*database,
+            classic::AssembleStatement(
+                { *classic::FieldExpression(f, data, Variant::PrintRun) }, data, Variant::PrintRun));
         QVERIFY_THROWS_EXCEPTION(db::DbError, q.open());
     }
 
     void unneededWidthAndFormatMayBeMissing()
     {
-        QCOMPARE(formatted(field("L", "ABC", {}, QVariant(), 0, 0), Variant::PrintRun), QStringLiteral("ABC"));
-        QCOMPARE(formatted(field("V", "TEXTO", {}, QVariant(), 1, 0), Variant::Generator), QStringLiteral("abcdefgh"));
+        QCOMPARE(
+            formatted(field("L", "ABC", {}, QVariant(), 0, 0), Variant::PrintRun), QStringLiteral("ABC"));
+        QCOMPARE(formatted(field("V", "TEXTO", {}, QVariant(), 1, 0), Variant::Generator),
+            QStringLiteral("abcdefgh"));
     }
 
     // The statement's shape: separators of each variant, the data statement's parameters, and the
     // empty-line form when no field gives an expression.
     void statementAssembly()
     {
-        const QString sql = QStringLiteral("SELECT 'a' AS um, 'b' AS dois WHERE :P = 1 UNION ALL SELECT 'c', 'd'");
+        const QString sql
+            = QStringLiteral("SELECT 'a' AS um, 'b' AS dois WHERE :P = 1 UNION ALL SELECT 'c', 'd'");
         db::Query data(*database, sql);
         data.bindInt(QStringLiteral("P"), 1);
         data.open();
         const QStringList e { QStringLiteral("\"UM\" AS X1"), QStringLiteral("\"DOIS\" AS X2") };
 
         const QString printRun = classic::AssembleStatement(e, data, Variant::PrintRun);
-        QVERIFY2(printRun.startsWith(QStringLiteral("SELECT \"UM\" AS X1, \"DOIS\" AS X2   FROM (") + sql + ')'),
+        QVERIFY2(
+            printRun.startsWith(QStringLiteral("SELECT \"UM\" AS X1, \"DOIS\" AS X2   FROM (") + sql + ')'),
             qPrintable(printRun));
         const QString generator = classic::AssembleStatement(e, data, Variant::Generator);
-        QVERIFY2(generator.startsWith(QStringLiteral("SELECT  \"UM\" AS X1, \r \"DOIS\" AS X2   FROM (") + sql + ')'),
+        QVERIFY2(generator.startsWith(
+                     QStringLiteral("SELECT  \"UM\" AS X1, \r \"DOIS\" AS X2   FROM (") + sql + ')'),
             qPrintable(generator));
         const QString empty = classic::AssembleStatement({}, data, Variant::PrintRun);
         QVERIFY2(empty.startsWith(QStringLiteral("SELECT NULL LINHA FROM (") + sql + ')'), qPrintable(empty));
@@ -295,7 +317,8 @@ private Q_SLOTS:
     {
         db::Query data = openedData();
         const classic::FormattingStatement s = classic::BuildFormattingStatement(
-            { field("V", "DIA", "DD", 2, 0, 1), field("V", "BINARIO", {}, 4, 0, 1) }, data, Variant::PrintRun);
+            { field("V", "DIA", "DD", 2, 0, 1), field("V", "BINARIO", {}, 4, 0, 1) }, data,
+            Variant::PrintRun);
         QVERIFY2(s.sql.startsWith(QStringLiteral("SELECT NULL LINHA FROM (")), qPrintable(s.sql));
         QVERIFY(!s.unicode);
         db::Query q(*database, s.sql);
@@ -306,8 +329,9 @@ private Q_SLOTS:
     void unicodeFieldSwitchesTheStatementToUnicode()
     {
         db::Query data = openedData();
-        QVERIFY(!classic::BuildFormattingStatement({ field("V", "HEXA", {}, 5, 0, 0) }, data, Variant::Generator)
-                     .unicode);
+        QVERIFY(
+            !classic::BuildFormattingStatement({ field("V", "HEXA", {}, 5, 0, 0) }, data, Variant::Generator)
+                 .unicode);
         QVERIFY(classic::BuildFormattingStatement(
             { field("V", "TEXTO", {}, 5, 0, 0), field("U", "HEXA", {}, 5, 0, 0) }, data, Variant::Generator)
                     .unicode);

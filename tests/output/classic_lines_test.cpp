@@ -105,7 +105,8 @@ class ClassicLinesTest : public QObject {
     // The generator's output of a layout around its data statement, bound as given.
     db::Query generatorStatement(double layoutId, const std::function<void(db::Query&)>& bind, bool* unicode)
     {
-        db::Query sql(*database, QStringLiteral("SELECT sql FROM velox_ven.layout_exp WHERE id_layout_exp = :id"));
+        db::Query sql(
+            *database, QStringLiteral("SELECT sql FROM velox_ven.layout_exp WHERE id_layout_exp = :id"));
         sql.bindFloat(QStringLiteral("id"), layoutId);
         sql.open();
         db::Query data(*database, sql.field(QStringLiteral("SQL")).toString());
@@ -178,13 +179,15 @@ private Q_SLOTS:
         // Print run: each record's columns appended, the hexadecimal one decoded; "N" stops after one row.
         QString text;
         for (const classic::ClassicRecord& r : classic::LayoutRecords(*database, 901)) {
-            db::Query q = classic::BuildRecordStatement(*database, { 901, QStringLiteral("Layout Unicode") }, r, {});
+            db::Query q
+                = classic::BuildRecordStatement(*database, { 901, QStringLiteral("Layout Unicode") }, r, {});
             text += classic::RecordUnicodeText(q, r.firstRowOnly());
         }
         QCOMPARE(text, QStringLiteral("<Aç冷1<B2>"));
 
         bool unicode = false;
-        db::Query q = generatorStatement(901, [](db::Query&) {}, &unicode);
+        db::Query q = generatorStatement(
+            901, [](db::Query&) {}, &unicode);
         QVERIFY(unicode);
         QCOMPARE(classic::LabelUnicodeText(q), QStringLiteral("<Aç冷1><B2>"));
     }
@@ -196,10 +199,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codigoBarras");
         QTest::addColumn<QString>("expected");
         QTest::newRow("no individual labels: bar code null")
-            << "" << "1002|3|05/03/2024|06/04/2024|BR-MT-0002|5001|1002|5001|1|50012||10|L-77";
+            << ""
+            << "1002|3|05/03/2024|06/04/2024|BR-MT-0002|5001|1002|5001|1|50012||10|L-77";
         QTest::newRow("individual label")
             << "0000050012000010020004"
-            << "1002|3|05/03/2024|06/04/2024|BR-MT-0002|5001|1002|5001|1|50012|0000050012000010020004|10|L-77";
+            << "1002|3|05/03/2024|06/04/"
+               "2024|BR-MT-0002|5001|1002|5001|1|50012|0000050012000010020004|10|L-77";
     }
     void doubleBinding()
     {
@@ -222,7 +227,8 @@ private Q_SLOTS:
             << "UPDATE velox_ven.layout_exp_campo SET conteudo = 'Nome' WHERE id_layout_exp_campo = 90012"
             << "\"Nome\"";
         QTest::newRow("missing width in a fixed record")
-            << "UPDATE velox_ven.layout_exp_campo SET tamanho = NULL WHERE id_layout_exp_campo = 90021" << "syntax";
+            << "UPDATE velox_ven.layout_exp_campo SET tamanho = NULL WHERE id_layout_exp_campo = 90021"
+            << "syntax";
         QTest::newRow("model mixing D and a comma")
             << "UPDATE velox_ven.layout_exp_campo SET formato = '9,9D9' WHERE id_layout_exp_campo = 90022"
             << "Modelo de formato numérico inválido: 9,9D9";
@@ -232,8 +238,9 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(QString, serverText);
         // The fields are saved and put back afterwards.
-        testDb->exec(QStringLiteral("CREATE TABLE public.campo_salvo AS SELECT * FROM "
-                                    "velox_ven.layout_exp_campo WHERE id_layout_exp_registro IN (9001, 9002)"));
+        testDb->exec(
+            QStringLiteral("CREATE TABLE public.campo_salvo AS SELECT * FROM "
+                           "velox_ven.layout_exp_campo WHERE id_layout_exp_registro IN (9001, 9002)"));
         testDb->exec(change);
         bool aborted = false;
         try {
@@ -248,8 +255,8 @@ private Q_SLOTS:
         QVERIFY(aborted);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, ui::Kind::Error);
-        const QString prefix
-            = QStringLiteral("Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : Layout de Linhas\n\n");
+        const QString prefix = QStringLiteral(
+            "Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : Layout de Linhas\n\n");
         QVERIFY2(boxes[0].text.startsWith(prefix), qPrintable(boxes[0].text));
         QVERIFY2(boxes[0].text.mid(prefix.size()).contains(serverText), qPrintable(boxes[0].text));
     }
@@ -257,8 +264,8 @@ private Q_SLOTS:
     // Errors while reading the data statement or its column types are the caller's, unboxed.
     void fieldNamingNoColumnIsNotBoxed()
     {
-        testDb->exec(QStringLiteral(
-            "UPDATE velox_ven.layout_exp_campo SET conteudo = 'NAO_EXISTE' WHERE id_layout_exp_campo = 90012"));
+        testDb->exec(QStringLiteral("UPDATE velox_ven.layout_exp_campo SET conteudo = 'NAO_EXISTE' WHERE "
+                                    "id_layout_exp_campo = 90012"));
         bool threw = false;
         try {
             printRunLines(900, QStringLiteral("Layout de Linhas"), bindings());
@@ -274,16 +281,19 @@ private Q_SLOTS:
     // The demo's classic layout for the demo item: one line per record, as the printer gets them.
     void demoClassicLayout()
     {
-        const QString desc = testDb->scalar(QStringLiteral("SELECT descricao FROM velox_ven.produto WHERE codigo_produto = '1002'"));
+        const QString desc = testDb->scalar(
+            QStringLiteral("SELECT descricao FROM velox_ven.produto WHERE codigo_produto = '1002'"));
         const QString dates = testDb->scalar(QStringLiteral(
-            "SELECT to_char(coalesce(i.data_producao, t.data_programacao), 'DD/MM/YYYY') || '  CONGELAMENTO: ' ||"
+            "SELECT to_char(coalesce(i.data_producao, t.data_programacao), 'DD/MM/YYYY') || '  CONGELAMENTO: "
+            "' ||"
             "       to_char(coalesce(i.data_etiqueta, i.data_producao, t.data_programacao)"
             "               + coalesce(i.dias_congelamento, 0) * interval '1 day', 'DD/MM/YYYY')"
             "  FROM velox_pcp.item_tabela_pcp i JOIN velox_pcp.tabela_pcp t USING (id_tabela_pcp)"
             " WHERE i.id_item_tabela_pcp = 50012"));
-        const QString planned = testDb->scalar(QStringLiteral(
-            "SELECT replace(replace(replace(to_char(coalesce(sum(quantidade), 0), 'FM999,990.00'), ',', '#'), '.', ','), '#', '.')"
-            "  FROM velox_pcp.ordem_producao WHERE id_tabela_pcp = 5001"));
+        const QString planned = testDb->scalar(
+            QStringLiteral("SELECT replace(replace(replace(to_char(coalesce(sum(quantidade), 0), "
+                           "'FM999,990.00'), ',', '#'), '.', ','), '#', '.')"
+                           "  FROM velox_pcp.ordem_producao WHERE id_tabela_pcp = 5001"));
         const QStringList expected {
             "^XA^CI28^PW800^LL480",
             "^FO40,40^A0N,36,36^FD" + desc + "^FS",
@@ -295,7 +305,8 @@ private Q_SLOTS:
         QCOMPARE(printRunLines(4, QStringLiteral("Etiqueta Interna Clássica"), bindings()), expected);
 
         bool unicode = true;
-        db::Query q = generatorStatement(4,
+        db::Query q = generatorStatement(
+            4,
             [](db::Query& d) {
                 d.bindInt(QStringLiteral("REPRESENTANTE"), 3);
                 d.bindFloat(QStringLiteral("ID_ITEM_TABELA_PCP"), 50012);
@@ -314,8 +325,10 @@ private Q_SLOTS:
             "SELECT coalesce(pt.descricao, pr.descricao) || ' – ' || coalesce(zh.descricao, '')"
             "  FROM velox_pcp.item_tabela_pcp itp"
             "  JOIN velox_ven.produto pr ON pr.sequencial_produto = itp.sequencial_produto"
-            "  LEFT JOIN velox_ven.produto_pcp pt ON pt.sequencial_produto = pr.sequencial_produto AND pt.id_idioma = 1"
-            "  LEFT JOIN velox_ven.produto_pcp zh ON zh.sequencial_produto = pr.sequencial_produto AND zh.id_idioma = 4"
+            "  LEFT JOIN velox_ven.produto_pcp pt ON pt.sequencial_produto = pr.sequencial_produto AND "
+            "pt.id_idioma = 1"
+            "  LEFT JOIN velox_ven.produto_pcp zh ON zh.sequencial_produto = pr.sequencial_produto AND "
+            "zh.id_idioma = 4"
             " WHERE itp.id_item_tabela_pcp = 50012"));
         QString text;
         for (const classic::ClassicRecord& r : classic::LayoutRecords(*database, 5)) {
@@ -324,7 +337,8 @@ private Q_SLOTS:
             text += classic::RecordUnicodeText(q, r.firstRowOnly());
         }
         QCOMPARE(text,
-            "^XA^CI28^PW800^LL480^FO40,40^A0N,32,32^FD" + desc + "^FS^FO40,100^A0N,28,28^FDCódigo: 1002^FS^XZ");
+            "^XA^CI28^PW800^LL480^FO40,40^A0N,32,32^FD" + desc
+                + "^FS^FO40,100^A0N,28,28^FDCódigo: 1002^FS^XZ");
     }
 };
 
