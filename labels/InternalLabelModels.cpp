@@ -311,8 +311,9 @@ QVector<int> ScheduleModel::historyRowsOf(int scheduleRow) const
     return byKey_.value(keys_[scheduleRow]);
 }
 
-void ScheduleModel::setDetailMetrics(int headerHeight, int lineHeight, int frame)
+void ScheduleModel::setDetailMetrics(int rowHeight, int headerHeight, int lineHeight, int frame)
 {
+    rowHeight_ = rowHeight;
     headerHeight_ = headerHeight;
     lineHeight_ = lineHeight;
     frame_ = frame;
@@ -359,6 +360,8 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const
     }
     const GridColumn& col = columns()[size_t(index.column())];
     const int field = fields_.value(index.column(), -1);
+    if (role == Qt::SizeHintRole) // one text line: no text layout for thousands of rows
+        return QSize(1, rowHeight_);
     if (field < 0 || index.row() >= schedule_->size())
         return {};
     switch (role) {
@@ -366,6 +369,7 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const
         return formatCell(schedule_->value(index.row(), field), col.format);
     case Qt::EditRole:
         return schedule_->value(index.row(), field);
+
     case Qt::TextAlignmentRole:
         return alignmentOf(col.format);
     default:

@@ -393,7 +393,7 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
     cxGrid1->header()->setStretchLastSection(false);
     cxGrid1->header()->setSectionsMovable(false);
     const int line = fontMetrics().height() + 8;
-    scheduleModel_->setDetailMetrics(line + 2, line, 6);
+    scheduleModel_->setDetailMetrics(fontMetrics().height() + 4, line + 2, line, 6);
     connect(cxGrid1, &QTreeView::expanded, this, [this](const QModelIndex& index) { showDetail(index); });
     middle->addWidget(cxGrid1, 1);
 

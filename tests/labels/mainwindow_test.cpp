@@ -116,6 +116,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void demoPlantForItsOperator();
     void initialLineDateAndColumns();
     void scheduleRowsAndCounts_data();
     void scheduleRowsAndCounts();
@@ -198,6 +199,22 @@ int MainWindowTest::rowOf(const QString& chave) const
         if (window_->schedule(r, QStringLiteral("CHAVE")).toString() == chave)
             return r;
     return -1;
+}
+
+void MainWindowTest::demoPlantForItsOperator()
+{
+    // The demo's operator, an ordinary login of the plant, on the session's default company.
+    database_.reset();
+    database_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    database_->adopt(testDb_->connect(QStringLiteral("operador")));
+    window_->show();
+    QVERIFY(window_->Combo_Empresa->count() > 0);
+    QCOMPARE(window_->currentLine(QStringLiteral("CODIGO_EMPRESA")).toInt(), 1);
+    QCOMPARE(window_->currentLine(QStringLiteral("CAMPO_ORDEM")).toInt(), 1);
+    QVERIFY(window_->scheduleCount() > 0);
+    QVERIFY(window_->historyCount() > 0);
+    QVERIFY(window_->b_Imprimir->isEnabled());
+    QCOMPARE(window_->currentScheduleRow(), 0);
 }
 
 void MainWindowTest::initialLineDateAndColumns()
@@ -505,6 +522,15 @@ void MainWindowTest::printRunRefreshesAndReturnsToItem()
     QVERIFY(window_->locateItem(9603.0));
     QCOMPARE(window_->currentSchedule(QStringLiteral("QTDE_ETIQUETA_IMPRESSAS")).toDouble(), 12.0);
     QVERIFY(shown_.isEmpty());
+
+    // A print run that ends with an error leaves the lists as they are.
+    window_->b_SelecionarTodos->click();
+    window_->showPrintRun = [] { throw std::runtime_error("print run failed"); };
+    window_->b_Imprimir->click();
+    QCOMPARE(errors_, QStringList({"print run failed"}));
+    errors_.clear();
+    QCOMPARE(int(window_->markedHistory().size()), 3);
+    QCOMPARE(window_->currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP")).toDouble(), 9603.0);
 }
 
 void MainWindowTest::reversalRefreshesAlsoAfterError()

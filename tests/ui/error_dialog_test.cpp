@@ -259,6 +259,35 @@ private Q_SLOTS:
             shown[1].clipboard, expectedClipboard(shown[1].memo, QStringLiteral("ERROR:  segundo erro")));
     }
 
+    void enterOrOkCloses_data()
+    {
+        QTest::addColumn<bool>("useEnter");
+        QTest::newRow("Enter (Fechar)") << true;
+        QTest::newRow("OK button") << false;
+    }
+    void enterOrOkCloses()
+    {
+        QFETCH(bool, useEnter);
+        QCOMPARE(dialog_->Copiarinformaestcnicas1->text(), QStringLiteral("Copiar informações técnicas"));
+        QCOMPARE(dialog_->Fechar1->text(), QStringLiteral("Fechar"));
+        QCOMPARE(dialog_->SpeedButton1->text(), QStringLiteral("&OK"));
+        ModalWatcher watcher([useEnter](QWidget* w) {
+            auto* d = qobject_cast<TF_Erro*>(w);
+            QVERIFY(d);
+            if (useEnter) {
+                QApplication::setActiveWindow(d);
+                QTest::keyClick(d->Memo1, Qt::Key_Return);
+            } else {
+                d->SpeedButton1->click();
+            }
+            if (d->isVisible())
+                d->reject(); // keeps the test from hanging; the check below fails
+        });
+        dialog_->Translate(app::Error(QStringLiteral("ERROR:  qualquer")));
+        QCOMPARE(watcher.seen(), 1);
+        QCOMPARE(dialog_->result(), int(QDialog::Accepted));
+    }
+
     void nullWordingShowsEmptyText()
     {
         replaceWording(QStringLiteral("LANGUAGE sql AS $$ SELECT NULL::text $$"));
