@@ -105,16 +105,16 @@ namespace {
 
 struct Pool {
     std::mutex m;
-    std::condition_variable work;  // workers wait here for a runnable job
-    std::condition_variable idle;  // WaitForGenerators waits here
-    std::deque<PooledJob*> portQueue;  // in ticket order
+    std::condition_variable work; // workers wait here for a runnable job
+    std::condition_variable idle; // WaitForGenerators waits here
+    std::deque<PooledJob*> portQueue; // in ticket order
     std::deque<PooledJob*> otherQueue; // in creation order
     std::vector<PooledJob*> running;
     std::vector<std::thread> threads;
     int idleThreads = 0;
     int limit = 8;
     bool stopThreads = false;
-    std::atomic<bool> shuttingDown{false};
+    std::atomic<bool> shuttingDown { false };
     std::mutex shutdownMutex; // one ShutdownGenerators at a time
 
     bool emptyLocked() const { return portQueue.empty() && otherQueue.empty() && running.empty(); }
@@ -216,7 +216,10 @@ bool start(PooledJob* job)
     } else {
         p.otherQueue.push_back(job);
     }
-    if (p.idleThreads == 0 && static_cast<int>(p.threads.size()) < p.limit)
+    // Port jobs run one at a time: a second one waiting needs no thread of its own, since the
+    // thread that runs the one before it takes it next.
+    const bool canRunSoon = !job->usesPortLock() || p.portQueue.size() == 1 || p.threads.empty();
+    if (p.idleThreads == 0 && canRunSoon && static_cast<int>(p.threads.size()) < p.limit)
         p.threads.emplace_back(workerMain);
     else
         p.work.notify_all();

@@ -28,11 +28,11 @@ public:
     TFixCriticalSection& operator=(const TFixCriticalSection&) = delete;
 
     Ticket TakeTicket();
-    void Acquire();              // takes a ticket and waits for its turn
+    void Acquire(); // takes a ticket and waits for its turn
     void Acquire(Ticket ticket); // waits until ticket is served
-    void Release();              // the holder leaves; the next ticket is served
+    void Release(); // the holder leaves; the next ticket is served
     void Abandon(Ticket ticket); // a reserved place that will never acquire
-    Ticket NowServing() const;   // the ticket that holds the lock or may take it now
+    Ticket NowServing() const; // the ticket that holds the lock or may take it now
     bool IsHeld() const;
 
     // Called after every Release/Abandon, outside the lock (the job pool listens here).

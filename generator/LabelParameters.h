@@ -28,9 +28,8 @@ struct ClassicLayoutParameter {
 };
 
 // quantidadeEtiquetasInternas: the labels one print of an internal-label job stands for.
-std::vector<NewLayoutParameter> NewLayoutLabelParameters(const TEtiqueta& job,
-                                                         qint32 quantidadeEtiquetasInternas,
-                                                         const QStringList& statementParams);
+std::vector<NewLayoutParameter> NewLayoutLabelParameters(
+    const TEtiqueta& job, qint32 quantidadeEtiquetasInternas, const QStringList& statementParams);
 
-std::vector<ClassicLayoutParameter> ClassicLayoutLabelParameters(const TEtiqueta& job,
-                                                                 const QStringList& statementParams);
+std::vector<ClassicLayoutParameter> ClassicLayoutLabelParameters(
+    const TEtiqueta& job, const QStringList& statementParams);

@@ -20,7 +20,7 @@
 namespace {
 
 // Ends the run after its step has already told the user why.
-struct RunEnded {};
+struct RunEnded { };
 
 std::mutex hooksMutex;
 TGeraEtiquetaTesteira::MessagePresenter messagePresenter;
@@ -36,10 +36,7 @@ TGeraEtiquetaTesteira::MessagePresenter currentPresenter()
     };
 }
 
-bool isExempt(const QString& numeroCaixa)
-{
-    return numeroCaixa.toUpper() == QLatin1String("ISENTO");
-}
+bool isExempt(const QString& numeroCaixa) { return numeroCaixa.toUpper() == QLatin1String("ISENTO"); }
 
 } // namespace
 
@@ -132,7 +129,8 @@ QString TGeraEtiquetaTesteira::UnsupportedStep() const
         step = QStringLiteral("segunda via");
     if (step.isEmpty())
         return {};
-    return QStringLiteral("Etiqueta não gerada: a etapa de %1 ainda não está disponível no gerador de etiquetas!")
+    return QStringLiteral(
+        "Etiqueta não gerada: a etapa de %1 ainda não está disponível no gerador de etiquetas!")
         .arg(step);
 }
 
@@ -149,7 +147,7 @@ void TGeraEtiquetaTesteira::Execute()
         const QString unsupported = UnsupportedStep();
         if (!unsupported.isEmpty()) {
             ShowMessage(unsupported, 20, true);
-            throw RunEnded{};
+            throw RunEnded {};
         }
         for (qint32 n = 0; n < etiqueta.qtdEtiquetas; ++n) {
             if (Terminated())
@@ -209,16 +207,18 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
     QString layoutSql;
     int novoLayout = 0;
     {
-        db::Query q(dataBaseNameThread, QStringLiteral(
-            "SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, L.TIPO, L.ID_IDIOMA, "
-            "L.SQL, L.ATIVO, COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "
-            "FROM VELOX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT"));
+        db::Query q(dataBaseNameThread,
+            QStringLiteral("SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, "
+                           "L.TIPO, L.ID_IDIOMA, "
+                           "L.SQL, L.ATIVO, COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "
+                           "FROM VELOX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT"));
         q.bindFloat(QStringLiteral("ID_LAYOUT"), layoutId);
         q.open();
         if (q.eof()) {
-            ShowMessage(QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(LayoutIdText(layoutId)),
-                        20, true);
-            throw RunEnded{};
+            ShowMessage(
+                QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(LayoutIdText(layoutId)),
+                20, true);
+            throw RunEnded {};
         }
         layoutSql = q.field(QStringLiteral("SQL")).toString();
         novoLayout = q.field(QStringLiteral("NOVO_LAYOUT")).toInt();
@@ -228,8 +228,8 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
         ShowMessage(QStringLiteral("O Layout Informado(%1) é do tipo clássico, cuja impressão ainda não está "
                                    "disponível no gerador de etiquetas!")
                         .arg(LayoutIdText(layoutId)),
-                    20, true);
-        throw RunEnded{};
+            20, true);
+        throw RunEnded {};
     }
 
     // The layout's own statement tells which label values to supply.
@@ -246,10 +246,11 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
     return printed;
 }
 
-void TGeraEtiquetaTesteira::BuildNewLayoutParameters(const QStringList& statementParams,
-                                                     TParametrosEtiquetaList& list) const
+void TGeraEtiquetaTesteira::BuildNewLayoutParameters(
+    const QStringList& statementParams, TParametrosEtiquetaList& list) const
 {
-    for (const NewLayoutParameter& p : NewLayoutLabelParameters(etiqueta, quantidadeEtiquetasInternas, statementParams))
+    for (const NewLayoutParameter& p :
+        NewLayoutLabelParameters(etiqueta, quantidadeEtiquetasInternas, statementParams))
         list.Add(p.name, p.value, p.code);
     // After the recognised names, so that those win over a typed parameter of the same name.
     for (const TParametroAdicional& extra : etiqueta.Q_ParametrosAdicionais)

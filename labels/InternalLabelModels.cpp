@@ -253,7 +253,7 @@ void HistoryTableModel::marksChanged()
 const std::vector<GridColumn>& ScheduleModel::columns()
 {
     static const std::vector<GridColumn> c = {
-        {QStringLiteral("O.P"), QStringLiteral("ID_TABELA_PCP"), CellFormat::Number, 5},
+        {QStringLiteral("O.P"), QStringLiteral("ID_TABELA_PCP"), CellFormat::Number, 6},
         {QStringLiteral("Código"), QStringLiteral("CODIGO_PRODUTO"), CellFormat::Text, 7},
         {QStringLiteral("Descrição"), QStringLiteral("DESC_PRODUTO"), CellFormat::Text, 18},
         {QStringLiteral("Contrato"), QStringLiteral("CONTRATO"), CellFormat::Text, 8},
@@ -311,8 +311,9 @@ QVector<int> ScheduleModel::historyRowsOf(int scheduleRow) const
     return byKey_.value(keys_[scheduleRow]);
 }
 
-void ScheduleModel::setDetailMetrics(int headerHeight, int lineHeight, int frame)
+void ScheduleModel::setDetailMetrics(int rowHeight, int headerHeight, int lineHeight, int frame)
 {
+    rowHeight_ = rowHeight;
     headerHeight_ = headerHeight;
     lineHeight_ = lineHeight;
     frame_ = frame;
@@ -359,6 +360,8 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const
     }
     const GridColumn& col = columns()[size_t(index.column())];
     const int field = fields_.value(index.column(), -1);
+    if (role == Qt::SizeHintRole) // one text line: no text layout for thousands of rows
+        return QSize(1, rowHeight_);
     if (field < 0 || index.row() >= schedule_->size())
         return {};
     switch (role) {
@@ -366,6 +369,7 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const
         return formatCell(schedule_->value(index.row(), field), col.format);
     case Qt::EditRole:
         return schedule_->value(index.row(), field);
+
     case Qt::TextAlignmentRole:
         return alignmentOf(col.format);
     default:
@@ -405,13 +409,14 @@ void ScheduleTreeView::fitColumns()
         }
     if (total == 0)
         return;
-    const int width = viewport()->width();
+    // The first column also holds the expand marks.
+    const int width = viewport()->width() - indentation();
     int used = 0;
     for (size_t i = 0; i < cols.size(); ++i) {
         if (isColumnHidden(int(i)))
             continue;
         const int w = int(i) == last ? std::max(width - used, 20) : width * cols[i].weight / total;
-        setColumnWidth(int(i), w);
+        setColumnWidth(int(i), i == 0 ? w + indentation() : w);
         used += w;
     }
 }

@@ -102,8 +102,9 @@ public:
     // History rows (positions in the history list) under a schedule row, in list order.
     QVector<int> historyRowsOf(int scheduleRow) const;
     static bool isDetail(const QModelIndex& index) { return index.isValid() && index.internalId() != 0; }
-    // Heights the detail row reserves: header and one history line (set by the view's font).
-    void setDetailMetrics(int headerHeight, int lineHeight, int frame);
+    // Row heights (set from the view's font): a schedule row, and what a detail row reserves
+    // for the history table's header, each history line and the frame.
+    void setDetailMetrics(int rowHeight, int headerHeight, int lineHeight, int frame);
     static constexpr int MaxDetailLines = 12;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -120,7 +121,7 @@ private:
     QVector<int> fields_;                      // field position of each column (-1: missing)
     QHash<QString, QVector<int>> byKey_;       // CHAVE → history rows
     QVector<QString> keys_;                    // CHAVE of each schedule row
-    int headerHeight_ = 24, lineHeight_ = 22, frame_ = 4;
+    int rowHeight_ = 18, headerHeight_ = 24, lineHeight_ = 22, frame_ = 4;
 };
 
 // The grid: a tree whose visible columns share the width by their weights, so the columns fill

@@ -1,5 +1,8 @@
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 
+#include "labels/U_ImpressaoEtiquetaInternaGRF.h"
+#include "labels/U_ImpressaoEtiquetaInternaJustificativa.h"
+
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
@@ -296,6 +299,8 @@ TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_S
     setWindowTitle(QStringLiteral("Impressão Etiqueta Interna"));
     buildControls();
     setWindowState(windowState() | Qt::WindowMaximized);
+    showReversal = [this] { ShowReversalWindow(*this); };
+    showImageUpload = [] { ShowImageUploadWindow(); };
     // A new connection (DBSync) empties the lists until the next refresh.
     if (DataModule_Library)
         connect(DataModule_Library, &TDataModule_Library::datasetsClosing, this,
@@ -304,6 +309,9 @@ TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_S
 
 TF_ImpressaoEtiquetaInterna::~TF_ImpressaoEtiquetaInterna()
 {
+    // The grid and its history tables read the lists, which go before the base window does.
+    delete cxGrid1;
+    cxGrid1 = nullptr;
     if (F_ImpressaoEtiquetaInterna == this)
         F_ImpressaoEtiquetaInterna = nullptr;
 }
@@ -323,6 +331,9 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
                                 QStringLiteral("Estornar Etiquetas"));
     btnCarregarGRF = addToolButton(QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"),
                                    QStringLiteral("Carregar GRF para Impressora"));
+    // Captions longer than the tool bar's standard button get the room they need.
+    for (QToolButton* b : {b_Localiza, b_Imprimir, btnEstornar, btnCarregarGRF})
+        b->setFixedWidth(std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 16));
     connect(b_Localiza, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::b_LocalizaClick));
     connect(b_Imprimir, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::b_ImprimirClick));
     connect(btnEstornar, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::btnEstornarClick));
@@ -387,7 +398,7 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
     cxGrid1->header()->setStretchLastSection(false);
     cxGrid1->header()->setSectionsMovable(false);
     const int line = fontMetrics().height() + 8;
-    scheduleModel_->setDetailMetrics(line + 2, line, 6);
+    scheduleModel_->setDetailMetrics(fontMetrics().height() + 4, line + 2, line, 6);
     connect(cxGrid1, &QTreeView::expanded, this, [this](const QModelIndex& index) { showDetail(index); });
     middle->addWidget(cxGrid1, 1);
 
@@ -707,6 +718,8 @@ void TF_ImpressaoEtiquetaInterna::showDetail(const QModelIndex& index)
         if (currentScheduleRow() != scheduleRow)
             setCurrentScheduleRow(scheduleRow);
     });
+    // The tree sizes the row by the table's own size hint, bounded by its height limits.
+    table->setFixedHeight(detail.data(Qt::SizeHintRole).toSize().height());
     cxGrid1->setIndexWidget(detail, table);
 }
 

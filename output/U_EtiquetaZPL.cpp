@@ -38,10 +38,7 @@ QString formatNumber(double v)
     return s;
 }
 
-QString formatDateTime(const QDateTime& dt)
-{
-    return dt.isValid() ? shell::dateTimeToText(dt) : QString();
-}
+QString formatDateTime(const QDateTime& dt) { return dt.isValid() ? shell::dateTimeToText(dt) : QString(); }
 
 // The value converted for binding as the given type code; false when it cannot be.
 bool convertForBinding(const QVariant& value, quint8 code, QVariant& out, db::Type& type)
@@ -160,7 +157,7 @@ int TParametrosEtiquetaList::Add(PParametrosEtiqueta value)
 
 int TParametrosEtiquetaList::Add(const QString& nome, const QVariant& valor, quint8 tipoDados)
 {
-    return Add(new TParametrosEtiqueta{nome, valor, tipoDados});
+    return Add(new TParametrosEtiqueta { nome, valor, tipoDados });
 }
 
 PParametrosEtiqueta TParametrosEtiquetaList::Get(int index) const
@@ -204,8 +201,7 @@ QString ColumnText(const QVariant& value)
     }
 }
 
-QString FillLabelTemplate(const QString& labelTemplate,
-                          const QList<QPair<QString, QString>>& columns)
+QString FillLabelTemplate(const QString& labelTemplate, const QList<QPair<QString, QString>>& columns)
 {
     QString label = labelTemplate;
     for (const auto& [name, text] : columns) {
@@ -221,17 +217,17 @@ QString FillLabelTemplate(const QString& labelTemplate,
 
 // ---- FillAndPrintLayout -----------------------------------------------------------------------
 
-bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port,
-                        const QString& fixedSql, double layoutId)
+bool FillAndPrintLayout(
+    const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql, double layoutId)
 {
     const QString id = LayoutIdText(layoutId);
 
     // 1. Printer resolution of this company and workstation ("1" when not configured).
     QString resolution = QStringLiteral("1");
     {
-        db::Query q(kAlias, QStringLiteral(
-            "SELECT /*PRG #8214*/ RESOLUCAO_IMPRESSORA_ZEBRA FROM VELOX_PCP.PARAMETRO_BALANCA "
-            "WHERE CODIGO_EMPRESA = :codigo_empresa AND ESTACAO = :estacao"));
+        db::Query q(kAlias,
+            QStringLiteral("SELECT /*PRG #8214*/ RESOLUCAO_IMPRESSORA_ZEBRA FROM VELOX_PCP.PARAMETRO_BALANCA "
+                           "WHERE CODIGO_EMPRESA = :codigo_empresa AND ESTACAO = :estacao"));
         const QVariant company = GetCurrentCompany();
         if (company.isNull())
             q.bindNull(QStringLiteral("codigo_empresa"), db::Type::Integer);
@@ -246,13 +242,15 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
     // 2. The layout.
     QString layoutSql, zpl203, zpl300, zpl600;
     {
-        db::Query q(kAlias, QStringLiteral(
-            "SELECT /*PRG #8214*/ SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300dpi, LAYOUT_ETIQUETA_600dpi "
-            "FROM VELOX_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP AND NOVO_LAYOUT = 1"));
+        db::Query q(kAlias,
+            QStringLiteral(
+                "SELECT /*PRG #8214*/ SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300dpi, LAYOUT_ETIQUETA_600dpi "
+                "FROM VELOX_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP AND NOVO_LAYOUT = 1"));
         q.bindFloat(QStringLiteral("ID_LAYOUT_EXP"), layoutId);
         q.open();
         if (q.eof())
-            throw app::Error(QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
+            throw app::Error(
+                QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
         layoutSql = q.field(QStringLiteral("SQL")).toString();
         zpl203 = q.field(QStringLiteral("LAYOUT_ETIQUETA")).toString();
         zpl300 = q.field(QStringLiteral("LAYOUT_ETIQUETA_300dpi")).toString();
@@ -261,11 +259,13 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
 
     // 3. Checks; the layout's own statement must be filled in even when a fixed one is given.
     if (trimBlanks(layoutSql).isEmpty())
-        throw app::Error(QStringLiteral(
-            "O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.").arg(id));
+        throw app::Error(
+            QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
+                .arg(id));
     const auto emptyTemplate = [&](const QString& dpi) {
-        return app::Error(QStringLiteral(
-            "O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.").arg(dpi, id));
+        return app::Error(
+            QStringLiteral("O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
+                .arg(dpi, id));
     };
     if (resolution == QLatin1String("1") && trimBlanks(zpl203).isEmpty())
         throw emptyTemplate(QStringLiteral("203 dpi"));
@@ -290,8 +290,8 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
     // 5. Every parameter of the statement must be supplied by the printing routine.
     for (const QString& name : names)
         if (!list.GetParam(name))
-            throw app::Error(QStringLiteral(
-                "Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não previsto na Rotina de Impressão")
+            throw app::Error(QStringLiteral("Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
+                                            "previsto na Rotina de Impressão")
                                  .arg(name, id));
 
     // 6. Binding, always as bind values.
@@ -308,8 +308,9 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
             }
         }
         if (!ok)
-            throw app::Error(QStringLiteral("Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
-                                 .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
+            throw app::Error(
+                QStringLiteral("Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
+                    .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
     }
 
     // 7. One label per row.
@@ -320,7 +321,7 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
     for (; !data.eof(); data.next()) {
         values.clear();
         for (int c = 0; c < columns; ++c)
-            values.append({data.fieldName(c), ColumnText(data.field(c).value())});
+            values.append({ data.fieldName(c), ColumnText(data.field(c).value()) });
         const QString label = FillLabelTemplate(labelTemplate, values);
         if (!trimBlanks(label).isEmpty())
             SendTextToPort(label, port);

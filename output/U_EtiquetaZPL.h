@@ -56,8 +56,8 @@ private:
 // statement (or of fixedSql when not blank), sends each filled label to port and records the
 // layout's date of use per row. True when every row was printed; raises app::Error (checks),
 // or passes database and port errors on unchanged.
-bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port,
-                        const QString& fixedSql, double layoutId);
+bool FillAndPrintLayout(
+    const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql, double layoutId);
 
 // ---- pieces of FillAndPrintLayout, also used by tests -----------------------------------------
 
@@ -73,5 +73,4 @@ QString ColumnText(const QVariant& value);
 // "<<NAME>>" and "<<UNICODE NAME>>" are acted on only when written in the column name's exact
 // case, and then every occurrence is replaced ignoring case. Unicode columns hold hexadecimal
 // UTF-16 (low byte first) and are decoded with DecodeUnicodeHex.
-QString FillLabelTemplate(const QString& labelTemplate,
-                          const QList<QPair<QString, QString>>& columns);
+QString FillLabelTemplate(const QString& labelTemplate, const QList<QPair<QString, QString>>& columns);

@@ -134,8 +134,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
+    Grid->setWordWrap(false);
     Grid->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = { 60, 120, 80, 70, 100 };
+    const int widths[] = { 60, 140, 80, 70, 100 };
     for (int c = 0; c < 5; ++c)
         Grid->setColumnWidth(c, widths[c]);
     layout->addWidget(Grid, 1);

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need (only what is missing).
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-      libpq-dev libcups2-dev postgresql-15 postgresql-client-15 poppler-utils xvfb xauth)
+      libpq-dev libcups2-dev postgresql-15 postgresql-client-15 poppler-utils xvfb xauth fonts-liberation)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -116,17 +116,19 @@ void InitializeLibrary()
         static char* argv[] = {name, nullptr};
         s.application = new QApplication(argc, argv);
     }
-    // The module's date format, its own and not the host's.
-    shell::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
-
     // Start-up objects, in this order: the lookup dialogs (TF_PesquisaGlobal,
     // TF_PesquisaGlobal2, TF_PesquisaGlobal5, TF_PesquisaGlobal5Report) go first once they
     // exist, then the error dialog, then the data module.
-    if (haveWidgets())
-        F_Erro = new TF_Erro();
-    else
+    if (haveWidgets()) {
+        if (!F_Erro)
+            F_Erro = new TF_Erro();
+    } else {
         writeToStandardError("start-up", "the process has no QApplication: windows are not available");
+    }
     DataModule_Library = new TDataModule_Library();
+
+    // The module's date format, its own and not the host's.
+    shell::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
 }
 
 void ShowInternalLabelWindow(TF_ImpressaoEtiquetaInterna* window, bool modal)
@@ -191,9 +193,15 @@ __attribute__((visibility("default"))) void Ex_F_ImpressaoEtiquetaInterna(void*,
             throw app::Error(QStringLiteral("O processo não tem QApplication: a janela não pode ser aberta."));
         auto* window = new TF_ImpressaoEtiquetaInterna();
         F_ImpressaoEtiquetaInterna = window;
+        // When the current window goes, a window still open (modeless, opened earlier) becomes
+        // the current one again, so its child windows never read a destroyed window.
         QObject::connect(window, &QObject::destroyed, [window] {
-            if (F_ImpressaoEtiquetaInterna == window)
-                F_ImpressaoEtiquetaInterna = nullptr;
+            if (F_ImpressaoEtiquetaInterna && F_ImpressaoEtiquetaInterna != window)
+                return; // (the window's destructor may have cleared it already)
+            F_ImpressaoEtiquetaInterna = nullptr;
+            for (const auto& open : state().modelessWindows)
+                if (open && open.data() != window)
+                    F_ImpressaoEtiquetaInterna = open.data();
         });
         ShowInternalLabelWindow(window, modal != 0);
     });

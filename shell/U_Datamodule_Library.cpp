@@ -133,7 +133,6 @@ QStringList TDataModule_Library::defaultParams()
     // deployment settings (settings file, database/conninfo), never written here.
     return {QStringLiteral("OPEN MODE=READ/WRITE"),
             QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
-            QStringLiteral("SCHEMA CACHE SIZE=8"),
             QStringLiteral("DEFAULT COMPANY=1")};
 }
 

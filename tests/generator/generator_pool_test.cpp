@@ -1,8 +1,8 @@
 // The fair port lock and the bounded pool that runs label jobs.
 #include "generator/GeneratorPool.h"
+#include "platform/ui/Ui.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -20,9 +20,9 @@ struct Log {
     std::mutex m;
     std::vector<int> order;
     QSet<Qt::HANDLE> threads;
-    std::atomic<int> insidePort{0};
-    std::atomic<int> maxInsidePort{0};
-    std::atomic<int> deleted{0};
+    std::atomic<int> insidePort { 0 };
+    std::atomic<int> maxInsidePort { 0 };
+    std::atomic<int> deleted { 0 };
 
     void record(int id)
     {
@@ -35,7 +35,12 @@ struct Log {
 class TestJob : public PooledJob {
 public:
     TestJob(Log& log, int id, bool port, std::function<void(TestJob&)> body = {})
-        : log_(log), id_(id), port_(port), body_(std::move(body)) {}
+        : log_(log)
+        , id_(id)
+        , port_(port)
+        , body_(std::move(body))
+    {
+    }
     ~TestJob() override { ++log_.deleted; }
 
     void run() override
@@ -44,8 +49,7 @@ public:
             PortLock().Acquire(portTicket);
             const int inside = ++log_.insidePort;
             int seen = log_.maxInsidePort.load();
-            while (inside > seen && !log_.maxInsidePort.compare_exchange_weak(seen, inside)) {
-            }
+            while (inside > seen && !log_.maxInsidePort.compare_exchange_weak(seen, inside)) { }
         }
         log_.record(id_);
         if (body_)
@@ -58,7 +62,7 @@ public:
     bool usesPortLock() const override { return port_; }
     void requestTermination() override { terminated = true; }
 
-    std::atomic<bool> terminated{false};
+    std::atomic<bool> terminated { false };
 
 private:
     Log& log_;
@@ -130,14 +134,14 @@ private Q_SLOTS:
         const auto b = lock.TakeTicket();
         const auto c = lock.TakeTicket();
         lock.Abandon(b);
-        std::atomic<bool> cIn{false};
+        std::atomic<bool> cIn { false };
         std::thread tc([&] {
             lock.Acquire(c);
             cIn = true;
             lock.Release();
         });
-        lock.Release();     // a's turn
-        lock.Abandon(a);    // a gives up at its turn; b was given up before: c goes in
+        lock.Release(); // a's turn
+        lock.Abandon(a); // a gives up at its turn; b was given up before: c goes in
         QVERIFY(waitFor([&] { return cIn.load(); }));
         tc.join();
         QVERIFY(!lock.IsHeld());
@@ -174,8 +178,8 @@ private Q_SLOTS:
         PortLock().Acquire(); // someone prints to the port for a long time
         for (int i = 0; i < 50; ++i)
             generator_pool::start(new TestJob(log, i, true));
-        std::atomic<int> together{0};
-        std::atomic<bool> release{false};
+        std::atomic<int> together { 0 };
+        std::atomic<bool> release { false };
         for (int i = 0; i < 2; ++i)
             generator_pool::start(new TestJob(log, 100 + i, false, [&](TestJob&) {
                 ++together;
@@ -200,7 +204,7 @@ private Q_SLOTS:
     {
         generator_pool::setThreadLimit(2);
         Log log;
-        std::atomic<bool> running{false};
+        std::atomic<bool> running { false };
         generator_pool::start(new TestJob(log, 0, true, [&](TestJob& self) {
             running = true;
             waitFor([&] { return self.terminated.load(); });
@@ -223,9 +227,9 @@ private Q_SLOTS:
     void jobThatNeverTakesItsTurnDoesNotBlockTheLine()
     {
         struct Careless : PooledJob {
-            void run() override {}
+            void run() override { }
             bool usesPortLock() const override { return true; }
-            void requestTermination() override {}
+            void requestTermination() override { }
         };
         Log log;
         generator_pool::start(new Careless);
@@ -239,12 +243,13 @@ private Q_SLOTS:
     void waitingOnTheUiThreadServesUiCallsAndShutdownJoins()
     {
         Log log;
-        std::atomic<int> onUi{0};
+        std::atomic<int> onUi { 0 };
         for (int i = 0; i < 10; ++i)
             generator_pool::start(new TestJob(log, i, true, [&](TestJob&) {
-                QMetaObject::invokeMethod(
-                    qApp, [&] { if (QThread::currentThread() == qApp->thread()) ++onUi; },
-                    Qt::BlockingQueuedConnection);
+                ui::runOnUiThread([&] {
+                    if (QThread::currentThread() == qApp->thread())
+                        ++onUi;
+                });
             }));
         QVERIFY(WaitForGenerators(10000));
         QCOMPARE(onUi.load(), 10);

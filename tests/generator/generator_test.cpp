@@ -3,6 +3,7 @@
 #include "generator/U_GeraEtiquetaProducao.h"
 #include "output/ZplPortCapture.h"
 #include "platform/db/Database.h"
+#include "shell/Globals.h"
 #include "support/TestDb.h"
 
 #include <QApplication>
@@ -49,7 +50,11 @@ public:
     QStringList located;
     std::function<void()> onOpen;
 
-    void Close() override { offUiThread |= !onUi(); ++closes; }
+    void Close() override
+    {
+        offUiThread |= !onUi();
+        ++closes;
+    }
     void Open() override
     {
         offUiThread |= !onUi();
@@ -80,7 +85,7 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
-            events.append({e->type(), clock.elapsed()});
+            events.append({ e->type(), clock.elapsed() });
         return false;
     }
 };
@@ -100,8 +105,9 @@ class GeneratorTest : public QObject {
     void sql(const QString& s) { testDb->exec(s); }
     void layout(int id, const QString& statement, const QString& zpl, int novo = 1)
     {
-        sql(QStringLiteral("INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql,"
-                           " layout_etiqueta) VALUES (%1, 'teste', 1, %2, $q$%3$q$, $q$%4$q$)")
+        sql(QStringLiteral(
+            "INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql,"
+            " layout_etiqueta) VALUES (%1, 'teste', 1, %2, $q$%3$q$, $q$%4$q$)")
                 .arg(id)
                 .arg(novo)
                 .arg(statement, zpl));
@@ -153,20 +159,20 @@ private Q_SLOTS:
         database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         database->adopt(testDb->connect());
         printer = std::make_unique<ZplPortCapture>();
-        layout(920, QStringLiteral("SELECT :CODIGO_BARRA AS cb, :QUANTIDADE_ETIQUETAS AS qe, :REPRESENTANTE AS r,"
-                                   " :EMPRESA AS e, :ID_ITEM_TABELA_PCP AS it"),
-               QStringLiteral("^XA^FO20,20^BCN,80^FD<<CB>>^FS^FO20,120^FD<<QE>>|<<R>>|<<E>>|<<IT>>^FS^XZ"));
+        layout(920,
+            QStringLiteral("SELECT :CODIGO_BARRA AS cb, :QUANTIDADE_ETIQUETAS AS qe, :REPRESENTANTE AS r,"
+                           " :EMPRESA AS e, :ID_ITEM_TABELA_PCP AS it"),
+            QStringLiteral("^XA^FO20,20^BCN,80^FD<<CB>>^FS^FO20,120^FD<<QE>>|<<R>>|<<E>>|<<IT>>^FS^XZ"));
         layout(921, QStringLiteral("SELECT :RASTREABILIDADE AS v"), QStringLiteral("^XA^FD<<V>>^FS^XZ"));
         TGeraEtiquetaTesteira::setMessagePresenter([this](const QString& text, int size, bool sound) {
             std::lock_guard lk(m);
-            messages.append({text, size, sound, onUi()});
+            messages.append({ text, size, sound, onUi() });
         });
         TGeraEtiquetaTesteira::setFinishedObserver([this](const TGeraEtiquetaTesteira& g) {
             std::lock_guard lk(m);
-            finished.append({g.FprocessoTerminado.load(), g.etiqueta.iteracaoEtiquetas,
-                             g.etiqueta.retornoValidacaoTesteira, g.etiquetaImpressa, g.etiqueta.qtdEtiquetas,
-                             g.quantidadeEtiquetasInternas, g.dataBaseNameThread, g.etiqueta.rastreabilidade,
-                             !onUi()});
+            finished.append({ g.FprocessoTerminado.load(), g.etiqueta.iteracaoEtiquetas,
+                g.etiqueta.retornoValidacaoTesteira, g.etiquetaImpressa, g.etiqueta.qtdEtiquetas,
+                g.quantidadeEtiquetasInternas, g.dataBaseNameThread, g.etiqueta.rastreabilidade, !onUi() });
         });
     }
     void cleanupTestCase()
@@ -209,8 +215,8 @@ private Q_SLOTS:
         QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, true));
         QVERIFY(WaitForGenerators(30000));
         QCOMPARE(printer->bytes(),
-                 QByteArray("^XA^FO20,20^BCN,80^FD0000000042PROD010001^FS^FO20,120^FD5|5|PROD01|42^FS^XZ\r\n"));
-        QCOMPARE(texts, (QStringList {"Etiquetas : 1 de 1", "Etiquetas Impressas: 1 de 1"}));
+            QByteArray("^XA^FO20,20^BCN,80^FD0000000042PROD010001^FS^FO20,120^FD5|5|PROD01|42^FS^XZ\r\n"));
+        QCOMPARE(texts, (QStringList { "Etiquetas : 1 de 1", "Etiquetas Impressas: 1 de 1" }));
         QCOMPARE(gauge.maximum(), 1);
         QCOMPARE(gauge.value(), 1);
         const auto runs = takeFinished();
@@ -236,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
         QVERIFY(WaitForGenerators(30000));
         QCOMPARE(printer->bytes(), QByteArray("^XA^FDzero^FS^XZ\r\n"));
-        QCOMPARE(texts, (QStringList {"Etiquetas : 1 de 0", "Etiquetas Impressas: 1 de 1"}));
+        QCOMPARE(texts, (QStringList { "Etiquetas : 1 de 0", "Etiquetas Impressas: 1 de 1" }));
     }
 
     // Jobs printing straight to the port, created one after another, print in creation order,
@@ -254,7 +260,8 @@ private Q_SLOTS:
             } else {
                 const QString code = QStringLiteral("0000000042PROD01%1").arg(i, 4, 10, QLatin1Char('0'));
                 QVERIFY(TGeraEtiquetaTesteira::CriarEtq(internalJob(code), true));
-                expected += "^XA^FO20,20^BCN,80^FD" + code.toUtf8() + "^FS^FO20,120^FD1|1|PROD01|42^FS^XZ\r\n";
+                expected
+                    += "^XA^FO20,20^BCN,80^FD" + code.toUtf8() + "^FS^FO20,120^FD1|1|PROD01|42^FS^XZ\r\n";
             }
             QVERIFY(generator_pool::threadCount() <= 3);
         }
@@ -272,8 +279,8 @@ private Q_SLOTS:
         {
             auto job = std::make_unique<TEtiqueta>(internalJob(QString()));
             job->idLayoutImpressao = 922;
-            job->Q_ParametrosAdicionais = {{QStringLiteral("EMPRESA"), QStringLiteral("999")},
-                                           {QStringLiteral("LOTE"), QStringLiteral("L-1")}};
+            job->Q_ParametrosAdicionais = { { QStringLiteral("EMPRESA"), QStringLiteral("999") },
+                { QStringLiteral("LOTE"), QStringLiteral("L-1") } };
             QVERIFY(TGeraEtiquetaTesteira::CriarEtq(*job, true));
             job->Q_ParametrosAdicionais[1].valor = QStringLiteral("mudou");
         }
@@ -288,10 +295,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("message");
         const auto refused = [](const char* step) {
-            return QStringLiteral("Etiqueta não gerada: a etapa de %1 ainda não está disponível no gerador de etiquetas!")
+            return QStringLiteral(
+                "Etiqueta não gerada: a etapa de %1 ainda não está disponível no gerador de etiquetas!")
                 .arg(QString::fromUtf8(step));
         };
-        QTest::newRow("box number drawn: empty box number") << "numeroCaixa=" << refused("numeração de caixas");
+        QTest::newRow("box number drawn: empty box number")
+            << "numeroCaixa=" << refused("numeração de caixas");
         QTest::newRow("box number drawn: second label of a numbered job")
             << "numeroCaixa=123;qtd=2" << refused("numeração de caixas");
         QTest::newRow("validation") << "validaTesteira" << refused("validação da produção");
@@ -300,8 +309,9 @@ private Q_SLOTS:
         QTest::newRow("shelf slot") << "atualizaPrateleira" << refused("endereçamento em prateleira");
         QTest::newRow("second copy") << "seta2ViaImpressa" << refused("segunda via");
         QTest::newRow("classic layout")
-            << "classic" << "O Layout Informado(923) é do tipo clássico, cuja impressão ainda não está disponível "
-                            "no gerador de etiquetas!";
+            << "classic"
+            << "O Layout Informado(923) é do tipo clássico, cuja impressão ainda não está disponível "
+               "no gerador de etiquetas!";
     }
     void jobWithAStepNotAvailableFailsWithItsMessage()
     {
@@ -348,9 +358,11 @@ private Q_SLOTS:
         QTest::newRow("empty template: the label fails, the run goes on")
             << 924 << QString() << 3
             << "O campo Código ZPL 203 dpi do Layout Etiqueta (924) está vazio. Por favor verifique.";
-        QTest::newRow("failing statement") << 925 << QString() << 3 << "relation \"sem_tabela\" does not exist";
+        QTest::newRow("failing statement")
+            << 925 << QString() << 3 << "relation \"sem_tabela\" does not exist";
         QTest::newRow("port that cannot be opened")
-            << 921 << "/sem/pasta/porta" << 3 << "Problemas ao abrir a porta /sem/pasta/porta da impressora !";
+            << 921 << "/sem/pasta/porta" << 3
+            << "Problemas ao abrir a porta /sem/pasta/porta da impressora !";
     }
     void printFailuresAreShownAndTheLineMovesOn()
     {
@@ -397,8 +409,9 @@ private Q_SLOTS:
         QVERIFY(generator);
         QVERIFY(TGeraEtiquetaTesteira::CriarEtq(boxJob(1, QStringLiteral("depois")), false));
         QVERIFY(WaitForGenerators(30000));
-        QCOMPARE(printer->bytes(), QByteArray("^XA^FDparcial^FS^XZ\r\n^XA^FDparcial^FS^XZ\r\n"
-                                              "^XA^FDdepois^FS^XZ\r\n"));
+        QCOMPARE(printer->bytes(),
+            QByteArray("^XA^FDparcial^FS^XZ\r\n^XA^FDparcial^FS^XZ\r\n"
+                       "^XA^FDdepois^FS^XZ\r\n"));
         const auto runs = takeFinished();
         QCOMPARE(runs.size(), 2);
         QVERIFY(runs[0].terminado);
@@ -425,17 +438,18 @@ private Q_SLOTS:
         job.BarraProgressao = &gauge;
         QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
         QVERIFY(WaitForGenerators(30000));
-        for (FakeList* list : {&trace, &summary, &pallet, &balance}) {
+        for (FakeList* list : { &trace, &summary, &pallet, &balance }) {
             QCOMPARE(list->closes, 3);
             QCOMPARE(list->opens, 3);
             QVERIFY(!list->offUiThread);
         }
-        QCOMPARE(balance.located, (QStringList {"P9", "P9", "P9"}));
+        QCOMPARE(balance.located, (QStringList { "P9", "P9", "P9" }));
         QCOMPARE(gauge.value(), 3);
         const auto shown = takeMessages();
         QCOMPARE(shown.size(), 6);
         for (int i = 0; i < 6; i += 2) {
-            QVERIFY2(shown[i].text.startsWith(QStringLiteral("O campo Código ZPL 203 dpi")), qPrintable(shown[i].text));
+            QVERIFY2(shown[i].text.startsWith(QStringLiteral("O campo Código ZPL 203 dpi")),
+                qPrintable(shown[i].text));
             QCOMPARE(shown[i + 1].text, QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"));
             QCOMPARE(shown[i + 1].fontSize, 20);
             QVERIFY(shown[i + 1].errorSound && shown[i + 1].onUiThread);
@@ -480,9 +494,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("alias");
-        QTest::newRow("empty") << "" << "data_base";
-        QTest::newRow("blanks") << "   " << "data_base";
-        QTest::newRow("given, trimmed") << " Data_Base " << "Data_Base";
+        QTest::newRow("empty") << ""
+                               << "data_base";
+        QTest::newRow("blanks") << "   "
+                                << "data_base";
+        QTest::newRow("given, trimmed") << " Data_Base "
+                                        << "Data_Base";
     }
     void databaseAliasOfTheRun()
     {
@@ -506,6 +523,32 @@ private Q_SLOTS:
         QVERIFY2(shown[0].text.contains(QLatin1String("Outra_Base")), qPrintable(shown[0].text));
         QCOMPARE(takeFinished().at(0).iteracao, 1);
         QCOMPARE(printer->bytes(), QByteArray());
+    }
+
+    // LibExit's clean-up ends a running job after its current label, drops the queued ones and
+    // joins the generator threads.
+    void libraryExitEndsTheRuns()
+    {
+        FakeList summary;
+        TEtiqueta job;
+        job.numeroCaixa = QStringLiteral("ISENTO");
+        job.qtdEtiquetas = 100000;
+        job.Q_Resumo = &summary;
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(boxJob(1, QStringLiteral("nunca")), false));
+        QTRY_VERIFY(summary.opens >= 3);
+        shell::runExitHooks();
+        QCOMPARE(generator_pool::threadCount(), 0);
+        QVERIFY(!PortLock().IsHeld());
+        const auto runs = takeFinished();
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(runs[0].terminado);
+        QVERIFY(runs[0].iteracao >= 3 && runs[0].iteracao < 100000);
+        QCOMPARE(printer->bytes(), QByteArray());
+        // The module can start generators again afterwards.
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(boxJob(1, QStringLiteral("de novo")), false));
+        QVERIFY(WaitForGenerators(30000));
+        QCOMPARE(printer->bytes(), QByteArray("^XA^FDde novo^FS^XZ\r\n"));
     }
 
     // A print-queue job takes no port lock: it runs while port jobs wait for their turn.

@@ -15,8 +15,10 @@ QStringList describe(const std::vector<NewLayoutParameter>& params)
 {
     QStringList out;
     for (const auto& p : params)
-        out << QStringLiteral("%1 %2 %3").arg(p.name).arg(p.code).arg(
-                   p.value.isNull() ? QStringLiteral("<null>") : p.value.toString());
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(p.name)
+                   .arg(p.code)
+                   .arg(p.value.isNull() ? QStringLiteral("<null>") : p.value.toString());
     return out;
 }
 
@@ -50,7 +52,8 @@ private Q_SLOTS:
         database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         database->adopt(testDb->connect());
         testDb->exec(QStringLiteral(
-            "INSERT INTO velox_fis.empresa (codigo_empresa, razao_social) VALUES (9201, 'Linha'), (9202, 'Conectada')"
+            "INSERT INTO velox_fis.empresa (codigo_empresa, razao_social) VALUES (9201, 'Linha'), (9202, "
+            "'Conectada')"
             " ON CONFLICT DO NOTHING;"
             "INSERT INTO velox_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao)"
             " VALUES (9201, 9201, 'Linha de teste');"));
@@ -69,21 +72,22 @@ private Q_SLOTS:
         QTest::addColumn<bool>("internal");
         QTest::addColumn<QStringList>("statementParams");
         QTest::addColumn<QStringList>("expected");
-        const QStringList all {"codigo_barra", "Empresa", "QUANTIDADE_ETIQUETAS", "REPRESENTANTE", "BANDA",
-                               "ID_ITEM_TABELA_PCP", "RASTREABILIDADE", "NUMERO_CAIXA", "LOTE"};
+        const QStringList all { "codigo_barra", "Empresa", "QUANTIDADE_ETIQUETAS", "REPRESENTANTE", "BANDA",
+            "ID_ITEM_TABELA_PCP", "RASTREABILIDADE", "NUMERO_CAIXA", "LOTE" };
         QTest::newRow("internal-label job")
             << true << all
-            << QStringList {"NUMERO_CAIXA 1 ISENTO", "BANDA 3 2", "RASTREABILIDADE 1 R-1", "ID_ITEM_TABELA_PCP 6 42",
-                            "REPRESENTANTE 3 5", "QUANTIDADE_ETIQUETAS 3 5", "EMPRESA 1 PROD01",
-                            "CODIGO_BARRA 1 0000000042PROD010007"};
+            << QStringList { "NUMERO_CAIXA 1 ISENTO", "BANDA 3 2", "RASTREABILIDADE 1 R-1",
+                   "ID_ITEM_TABELA_PCP 6 42", "REPRESENTANTE 3 5", "QUANTIDADE_ETIQUETAS 3 5",
+                   "EMPRESA 1 PROD01", "CODIGO_BARRA 1 0000000042PROD010007" };
         QTest::newRow("other job: EMPRESA is the company, no internal-label values")
             << false << all
-            << QStringList {"NUMERO_CAIXA 1 ISENTO", "EMPRESA 6 7", "BANDA 3 2", "RASTREABILIDADE 1 R-1",
-                            "ID_ITEM_TABELA_PCP 6 42"};
+            << QStringList { "NUMERO_CAIXA 1 ISENTO", "EMPRESA 6 7", "BANDA 3 2", "RASTREABILIDADE 1 R-1",
+                   "ID_ITEM_TABELA_PCP 6 42" };
         QTest::newRow("statement without DATA gets no DATA record")
-            << true << QStringList {"DATA_PRODUCAO"} << QStringList {"DATA_PRODUCAO 11 2024-03-05T06:00:00.000"};
+            << true << QStringList { "DATA_PRODUCAO" }
+            << QStringList { "DATA_PRODUCAO 11 2024-03-05T06:00:00.000" };
         QTest::newRow("DATA is the production date")
-            << true << QStringList {"data"} << QStringList {"DATA 11 2024-03-05T06:00:00.000"};
+            << true << QStringList { "data" } << QStringList { "DATA 11 2024-03-05T06:00:00.000" };
         QTest::newRow("no parameters") << true << QStringList() << QStringList();
     }
     void newLayoutRecords()
@@ -104,9 +108,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("line");
         QTest::addColumn<QString>("newValue");
         QTest::addColumn<QString>("classicValue");
-        QTest::newRow("no line: the job's company") << 0.0 << "7" << "7";
-        QTest::newRow("a line: its company") << 9201.0 << "9201" << "9201";
-        QTest::newRow("a line without company") << 9999.0 << "<null>" << "7";
+        QTest::newRow("no line: the job's company") << 0.0 << "7"
+                                                    << "7";
+        QTest::newRow("a line: its company") << 9201.0 << "9201"
+                                             << "9201";
+        QTest::newRow("a line without company") << 9999.0 << "<null>"
+                                                << "7";
     }
     void companyOfTheLine()
     {
@@ -116,14 +123,15 @@ private Q_SLOTS:
         TEtiqueta job = internalJob();
         job.etiquetaInterna = false;
         job.idLinhaProducao = line;
-        const QStringList names {"CODIGO_EMPRESA", "EMPRESA"};
+        const QStringList names { "CODIGO_EMPRESA", "EMPRESA" };
         QCOMPARE(describe(NewLayoutLabelParameters(job, 0, names)),
-                 (QStringList {"CODIGO_EMPRESA 6 " + newValue, "EMPRESA 6 " + newValue}));
+            (QStringList { "CODIGO_EMPRESA 6 " + newValue, "EMPRESA 6 " + newValue }));
         const auto classic = ClassicLayoutLabelParameters(job, names);
         QCOMPARE(int(classic.size()), 2);
         for (const auto& p : classic) {
             QCOMPARE(p.type, db::Type::Float);
-            QCOMPARE(p.value.isNull() ? QStringLiteral("<null>") : QString::number(p.value.toDouble()), classicValue);
+            QCOMPARE(p.value.isNull() ? QStringLiteral("<null>") : QString::number(p.value.toDouble()),
+                classicValue);
         }
     }
 
@@ -135,9 +143,9 @@ private Q_SLOTS:
             "INSERT INTO velox_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao)"
             " VALUES (9301, 9201, 'ws-maq01')"));
         TEtiqueta job = internalJob();
-        QCOMPARE(describe(NewLayoutLabelParameters(job, 1, {"MAQUINA", "EMPRESA_CONECTADA"})),
-                 (QStringList {"MAQUINA 1 9301", "EMPRESA_CONECTADA 6 9202"}));
-        const auto classic = ClassicLayoutLabelParameters(job, {"MAQUINA"});
+        QCOMPARE(describe(NewLayoutLabelParameters(job, 1, { "MAQUINA", "EMPRESA_CONECTADA" })),
+            (QStringList { "MAQUINA 1 9301", "EMPRESA_CONECTADA 6 9202" }));
+        const auto classic = ClassicLayoutLabelParameters(job, { "MAQUINA" });
         QCOMPARE(classic.at(0).type, db::Type::Text);
         QCOMPARE(classic.at(0).value.toString(), QStringLiteral("9301"));
     }
@@ -147,13 +155,13 @@ private Q_SLOTS:
     {
         TEtiqueta job = internalJob();
         job.dataValidade = QDateTime(QDate(2024, 4, 1), QTime(13, 0));
-        const auto classic = ClassicLayoutLabelParameters(
-            job, {"DATA", "ID_TABELA_PCP", "ID_ITEM_TABELA_PCP", "RASTREABILIDADE", "REPRESENTANTE",
-                  "QUANTIDADE_ETIQUETAS", "CODIGO_BARRA", "DATA_VALIDADE", "BANDA", "EMPRESA"});
+        const auto classic = ClassicLayoutLabelParameters(job,
+            { "DATA", "ID_TABELA_PCP", "ID_ITEM_TABELA_PCP", "RASTREABILIDADE", "REPRESENTANTE",
+                "QUANTIDADE_ETIQUETAS", "CODIGO_BARRA", "DATA_VALIDADE", "BANDA", "EMPRESA" });
         QStringList got;
         for (const auto& p : classic)
             got << p.name;
-        QCOMPARE(got, (QStringList {"DATA_VALIDADE", "EMPRESA", "BANDA"}));
+        QCOMPARE(got, (QStringList { "DATA_VALIDADE", "EMPRESA", "BANDA" }));
         QCOMPARE(classic.at(0).type, db::Type::Date);
         QCOMPARE(classic.at(0).value.toDate(), QDate(2024, 4, 1));
         QCOMPARE(classic.at(2).type, db::Type::Integer);

@@ -32,7 +32,7 @@ const QDate kDay(2031, 5, 20);
 //   O.P 9502 (released, planned 3):          item 9603, product factor 1.5, individual labels
 //                                            item 9608 with the same primary and secondary layout
 //   O.P 9503 closed, O.P 9504 not released, O.P 9506 at 08:00 of the same day,
-//   O.P 9507 on line 9002.
+//   O.P 9507 on line 9002, O.P 9508 and 9509 planning 10.001 and 10.0005.
 const char* const kFixture = R"SQL(
 INSERT INTO velox_fis.empresa (codigo_empresa, razao_social, uf, sif) VALUES (901, 'Frigorífico Teste', 'SP', '901');
 INSERT INTO velox.usuario_empresa (usuario, codigo_empresa) VALUES (upper(session_user), 901)
@@ -62,9 +62,11 @@ VALUES (9501, 9001, 901, '2031-05-20', 'P', 1, NULL),
        (9503, 9001, 901, '2031-05-20', 'P', 1, '2031-05-20 18:00'),
        (9504, 9001, 901, '2031-05-20', 'P', NULL, NULL),
        (9506, 9001, 901, '2031-05-20 08:00', 'P', 1, NULL),
+       (9508, 9001, 901, '2031-05-20', 'P', 1, NULL),
+       (9509, 9001, 901, '2031-05-20', 'P', 1, NULL),
        (9507, 9002, 901, '2031-05-20', 'P', 1, NULL);
 INSERT INTO velox_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, quantidade)
-VALUES (95011, 9501, 0.1), (95012, 9501, 0.1), (95021, 9502, 3);
+VALUES (95011, 9501, 0.1), (95012, 9501, 0.1), (95021, 9502, 3), (95081, 9508, 10.001), (95091, 9509, 10.0005);
 INSERT INTO velox_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, id_ordem_venda,
                                        id_layout_etq_interna, id_layout_etq_interna_sec, data_producao, dias_congelamento)
 VALUES (9601, 9501, 9101, NULL, 9201, 9202, '2031-05-20 06:30', 3),
@@ -74,7 +76,9 @@ VALUES (9601, 9501, 9101, NULL, 9201, 9202, '2031-05-20 06:30', 3),
        (9604, 9503, 9101, NULL, 9201, NULL, '2031-05-20', NULL),
        (9605, 9504, 9101, NULL, 9201, NULL, '2031-05-20', NULL),
        (9606, 9506, 9101, NULL, 9201, NULL, '2031-05-20', NULL),
-       (9607, 9507, 9101, NULL, 9201, NULL, '2031-05-20', NULL);
+       (9607, 9507, 9101, NULL, 9201, NULL, '2031-05-20', NULL),
+       (9609, 9508, 9101, NULL, 9201, NULL, '2031-05-20', NULL),
+       (9610, 9509, 9101, NULL, 9201, NULL, '2031-05-20', NULL);
 
 INSERT INTO velox_pcp.impressao_etiqueta_interna (id_impressao_etiqueta_interna, data, id_item_tabela_pcp,
                                                   quantidade_emitida, usuario_impressao, id_layout_exp, estacao_trabalho)
@@ -112,6 +116,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void demoPlantForItsOperator();
     void initialLineDateAndColumns();
     void scheduleRowsAndCounts_data();
     void scheduleRowsAndCounts();
@@ -196,6 +201,22 @@ int MainWindowTest::rowOf(const QString& chave) const
     return -1;
 }
 
+void MainWindowTest::demoPlantForItsOperator()
+{
+    // The demo's operator, an ordinary login of the plant, on the session's default company.
+    database_.reset();
+    database_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    database_->adopt(testDb_->connect(QStringLiteral("operador")));
+    window_->show();
+    QVERIFY(window_->Combo_Empresa->count() > 0);
+    QCOMPARE(window_->currentLine(QStringLiteral("CODIGO_EMPRESA")).toInt(), 1);
+    QCOMPARE(window_->currentLine(QStringLiteral("CAMPO_ORDEM")).toInt(), 1);
+    QVERIFY(window_->scheduleCount() > 0);
+    QVERIFY(window_->historyCount() > 0);
+    QVERIFY(window_->b_Imprimir->isEnabled());
+    QCOMPARE(window_->currentScheduleRow(), 0);
+}
+
 void MainWindowTest::initialLineDateAndColumns()
 {
     window_->show();
@@ -230,6 +251,9 @@ void MainWindowTest::scheduleRowsAndCounts_data()
     QTest::newRow("factor 1.5") << "96039201" << "9201" << "2" << "5" << "1";
     QTest::newRow("same secondary listed once") << "96089201" << "9201" << "" << "3" << "0";
     QTest::newRow("closed order") << "96049201" << "9201" << "" << "0" << "0";
+    // 10.001 + 0.499 = 10.5 rounds away from zero; 10.0005 stays 10.
+    QTest::newRow("fraction of 0.001") << "96099201" << "9201" << "" << "11" << "0";
+    QTest::newRow("fraction under 0.001") << "96109201" << "9201" << "" << "10" << "0";
 }
 
 void MainWindowTest::scheduleRowsAndCounts()
@@ -243,7 +267,8 @@ void MainWindowTest::scheduleRowsAndCounts()
 
     // By production order, then CHAVE as text; the order at 08:00 and the other line are absent.
     QCOMPARE(column(*window_, QStringLiteral("CHAVE")),
-             QStringList({"96019201", "96019202", "96029203", "96039201", "96089201", "96049201", "96059201"}));
+             QStringList({"96019201", "96019202", "96029203", "96039201", "96089201", "96049201", "96059201",
+                          "96099201", "96109201"}));
     const int row = rowOf(chave);
     QVERIFY(row >= 0);
     auto text = [&](const char* field) {
@@ -333,7 +358,7 @@ void MainWindowTest::printedCountsShownWithThousandsSeparator()
 void MainWindowTest::lineAndDateChangesRefresh()
 {
     openOnFixtureDay();
-    QCOMPARE(window_->scheduleCount(), 7);
+    QCOMPARE(window_->scheduleCount(), 9);
     QVERIFY(window_->b_Imprimir->isEnabled());
 
     // Another line picked in the selector: its own schedule.
@@ -497,6 +522,15 @@ void MainWindowTest::printRunRefreshesAndReturnsToItem()
     QVERIFY(window_->locateItem(9603.0));
     QCOMPARE(window_->currentSchedule(QStringLiteral("QTDE_ETIQUETA_IMPRESSAS")).toDouble(), 12.0);
     QVERIFY(shown_.isEmpty());
+
+    // A print run that ends with an error leaves the lists as they are.
+    window_->b_SelecionarTodos->click();
+    window_->showPrintRun = [] { throw std::runtime_error("print run failed"); };
+    window_->b_Imprimir->click();
+    QCOMPARE(errors_, QStringList({"print run failed"}));
+    errors_.clear();
+    QCOMPARE(int(window_->markedHistory().size()), 3);
+    QCOMPARE(window_->currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP")).toDouble(), 9603.0);
 }
 
 void MainWindowTest::reversalRefreshesAlsoAfterError()
@@ -543,6 +577,7 @@ void MainWindowTest::imageUploadStoresEveryLayout()
     window_->setHistoryMark(0, 1);
     window_->btnCarregarGRF->click();
     QCOMPARE(seen, QStringList({"9201", "9202", "9203"}));
+    QCOMPARE(window_->currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP")).toDouble(), 9605.0);
     // No refresh afterwards.
     QCOMPARE(int(window_->markedHistory().size()), 1);
 

@@ -66,7 +66,7 @@ private:
     {
         char buf[65536];
         while (!stop_) {
-            pollfd p {fd_, POLLIN, 0};
+            pollfd p { fd_, POLLIN, 0 };
             if (::poll(&p, 1, 20) <= 0)
                 continue;
             const ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -80,7 +80,7 @@ private:
     QTemporaryDir dir_;
     QString path_;
     int fd_ = -1;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_ { false };
     std::mutex m_;
     QByteArray data_;
     std::thread reader_;

@@ -17,7 +17,7 @@ private Q_SLOTS:
         QTest::addColumn<Columns>("columns");
         QTest::addColumn<QString>("expected");
 
-        const Columns lote {{QStringLiteral("LOTE"), QStringLiteral("L-123")}};
+        const Columns lote { { QStringLiteral("LOTE"), QStringLiteral("L-123") } };
         QTest::newRow("placeholder replaced, ZPL and line breaks kept")
             << "^XA\r\n^FO10,10^FD<<LOTE>>^FS\r\n^XZ" << lote << "^XA\r\n^FO10,10^FDL-123^FS\r\n^XZ";
         QTest::newRow("written only in lower case: not detected, left unchanged")
@@ -25,26 +25,25 @@ private Q_SLOTS:
         QTest::newRow("detected once in upper case: every case replaced")
             << "<<LOTE>>/<<Lote>>/<<lote>>" << lote << "L-123/L-123/L-123";
         QTest::newRow("NULL column: placeholder replaced by nothing")
-            << "^FD<<LOTE>>^FS" << Columns {{"LOTE", ""}} << "^FD^FS";
-        QTest::newRow("placeholder of no column stays")
-            << "<<OUTRO>><<LOTE>>" << lote << "<<OUTRO>>L-123";
+            << "^FD<<LOTE>>^FS" << Columns { { "LOTE", "" } } << "^FD^FS";
+        QTest::newRow("placeholder of no column stays") << "<<OUTRO>><<LOTE>>" << lote << "<<OUTRO>>L-123";
         QTest::newRow("UNICODE placeholder decoded from UTF-16 low byte first")
-            << "^FD<<UNICODE NOME>>^FS" << Columns {{"NOME", "4100E700"}} << QString::fromUtf8("^FDAç^FS");
+            << "^FD<<UNICODE NOME>>^FS" << Columns { { "NOME", "4100E700" } }
+            << QString::fromUtf8("^FDAç^FS");
         QTest::newRow("UNICODE detected in exact case, then replaced in any case")
-            << "<<UNICODE NOME>>+<<unicode nome>>" << Columns {{"NOME", "4100E700"}}
+            << "<<UNICODE NOME>>+<<unicode nome>>" << Columns { { "NOME", "4100E700" } }
             << QString::fromUtf8("Aç+Aç");
         QTest::newRow("UNICODE written in lower case only: left unchanged")
-            << "<<unicode NOME>>" << Columns {{"NOME", "4100E700"}} << "<<unicode NOME>>";
+            << "<<unicode NOME>>" << Columns { { "NOME", "4100E700" } } << "<<unicode NOME>>";
         QTest::newRow("UNICODE needs exactly one blank")
-            << "<<UNICODE  NOME>>" << Columns {{"NOME", "4100"}} << "<<UNICODE  NOME>>";
+            << "<<UNICODE  NOME>>" << Columns { { "NOME", "4100" } } << "<<UNICODE  NOME>>";
         QTest::newRow("plain and UNICODE placeholders of one column")
-            << "<<NOME>>=<<UNICODE NOME>>" << Columns {{"NOME", "4100"}} << "4100=A";
+            << "<<NOME>>=<<UNICODE NOME>>" << Columns { { "NOME", "4100" } } << "4100=A";
         QTest::newRow("a column's text holding a later column's placeholder is replaced in its turn")
-            << "<<A>>" << Columns {{"A", "<<B>>"}, {"B", "x"}} << "x";
+            << "<<A>>" << Columns { { "A", "<<B>>" }, { "B", "x" } } << "x";
         QTest::newRow("a column's text holding an earlier column's placeholder stays")
-            << "<<B>>" << Columns {{"A", "x"}, {"B", "<<A>>"}} << "<<A>>";
-        QTest::newRow("no escaping: nested brackets are plain text")
-            << "<<<LOTE>>>" << lote << "<L-123>";
+            << "<<B>>" << Columns { { "A", "x" }, { "B", "<<A>>" } } << "<<A>>";
+        QTest::newRow("no escaping: nested brackets are plain text") << "<<<LOTE>>>" << lote << "<L-123>";
         QTest::newRow("empty template stays empty") << "" << lote << "";
     }
     void fillTemplate()
@@ -63,7 +62,8 @@ private Q_SLOTS:
         QTest::newRow("text unchanged") << QVariant(QStringLiteral(" a b ")) << " a b ";
         QTest::newRow("integer") << QVariant(qlonglong(1234567)) << "1234567";
         QTest::newRow("integral float without decimals") << QVariant(3.0) << "3";
-        QTest::newRow("float with the module's decimal separator, no grouping") << QVariant(1234.5) << "1234,5";
+        QTest::newRow("float with the module's decimal separator, no grouping")
+            << QVariant(1234.5) << "1234,5";
         QTest::newRow("date-time at midnight: date only")
             << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "05/03/2024";
         QTest::newRow("date-time with time")
@@ -87,7 +87,8 @@ private Q_SLOTS:
     {
         TParametrosEtiquetaList list;
         QCOMPARE(list.Add(QStringLiteral("Numero_Caixa"), QStringLiteral("A"), TIPO_DADOS_TEXTO), 0);
-        QCOMPARE(list.Add(new TParametrosEtiqueta{QStringLiteral("NUMERO_CAIXA"), QStringLiteral("B"), 1}), 1);
+        QCOMPARE(
+            list.Add(new TParametrosEtiqueta { QStringLiteral("NUMERO_CAIXA"), QStringLiteral("B"), 1 }), 1);
         QCOMPARE(list.Add(QStringLiteral("ação"), 7, TIPO_DADOS_INTEIRO), 2);
         QCOMPARE(list.Count(), 3);
         QVERIFY(list.GetParam(QStringLiteral("numero_caixa")));

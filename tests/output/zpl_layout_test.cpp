@@ -13,7 +13,11 @@
 
 namespace {
 
-QString quoted(const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+QString quoted(const QString& s)
+{
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
+}
 QString quotedOrNull(const QString& s) { return s.isNull() ? QStringLiteral("NULL") : quoted(s); }
 
 const QString kT203 = QStringLiteral("^XA^FD203 <<V>>^FS^XZ");
@@ -34,27 +38,30 @@ class ZplLayoutTest : public QObject {
     void sql(const QString& s) { testDb->exec(s); }
 
     void layout(double id, const QString& statement, const QString& t203, const QString& t300 = {},
-                const QString& t600 = {}, int novo = 1)
+        const QString& t600 = {}, int novo = 1)
     {
-        sql(QStringLiteral("INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql,"
-                           " layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi)"
-                           " VALUES (%1, 'teste', 1, %2, %3, %4, %5, %6)")
+        sql(QStringLiteral(
+            "INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql,"
+            " layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi)"
+            " VALUES (%1, 'teste', 1, %2, %3, %4, %5, %6)")
                 .arg(QString::number(id), QString::number(novo), quotedOrNull(statement), quotedOrNull(t203),
-                     quotedOrNull(t300), quotedOrNull(t600)));
+                    quotedOrNull(t300), quotedOrNull(t600)));
     }
     void resolution(const QString& code, const QString& station = kStation)
     {
-        sql(QStringLiteral("INSERT INTO velox_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao,"
-                           " resolucao_impressora_zebra) VALUES ((SELECT coalesce(max(id_parametro_balanca), 0) + 1"
-                           " FROM velox_pcp.parametro_balanca), %1, %2, %3)")
-                .arg(kCompany).arg(quoted(station), quotedOrNull(code)));
+        sql(QStringLiteral(
+            "INSERT INTO velox_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao,"
+            " resolucao_impressora_zebra) VALUES ((SELECT coalesce(max(id_parametro_balanca), 0) + 1"
+            " FROM velox_pcp.parametro_balanca), %1, %2, %3)")
+                .arg(kCompany)
+                .arg(quoted(station), quotedOrNull(code)));
     }
     int usesOf(double id)
     {
-        return testDb->scalar(QStringLiteral("SELECT count(*) FROM public.uso_layout WHERE id = %1").arg(id)).toInt();
+        return testDb->scalar(QStringLiteral("SELECT count(*) FROM public.uso_layout WHERE id = %1").arg(id))
+            .toInt();
     }
-    template <typename F>
-    static QString errorOf(F&& f)
+    template <typename F> static QString errorOf(F&& f)
     {
         try {
             f();
@@ -80,7 +87,8 @@ private Q_SLOTS:
             "INSERT INTO velox_fis.empresa (codigo_empresa, razao_social) VALUES (%1, 'Empresa ZPL')"
             " ON CONFLICT DO NOTHING;"
             "CREATE TABLE public.uso_layout (id numeric);"
-            "CREATE OR REPLACE FUNCTION velox_ven.pkg_layout_exp_setar_data_utilizacao(p_id_layout_exp double precision)"
+            "CREATE OR REPLACE FUNCTION velox_ven.pkg_layout_exp_setar_data_utilizacao(p_id_layout_exp "
+            "double precision)"
             " RETURNS void LANGUAGE sql AS $$"
             "  INSERT INTO public.uso_layout VALUES (p_id_layout_exp::numeric);"
             "  UPDATE velox_ven.layout_exp SET data_utilizacao = localtimestamp(0)"
@@ -110,14 +118,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("settings"); // codes for this station; "other:<code>" another
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("no row for company and station: 203 dpi") << QStringList() << QByteArray("^XA^FD203 x^FS^XZ\r\n");
+        QTest::newRow("no row for company and station: 203 dpi")
+            << QStringList() << QByteArray("^XA^FD203 x^FS^XZ\r\n");
         QTest::newRow("row of another station only: 203 dpi")
-            << QStringList {"other:3"} << QByteArray("^XA^FD203 x^FS^XZ\r\n");
-        QTest::newRow("1: 203 dpi") << QStringList {"1"} << QByteArray("^XA^FD203 x^FS^XZ\r\n");
-        QTest::newRow("2: 300 dpi") << QStringList {"2"} << QByteArray("^XA^FD300 x^FS^XZ\r\n");
-        QTest::newRow("3: 600 dpi") << QStringList {"3"} << QByteArray("^XA^FD600 x^FS^XZ\r\n");
-        QTest::newRow("unknown code: nothing printed") << QStringList {"9"} << QByteArray();
-        QTest::newRow("NULL code: nothing printed") << QStringList {"<null>"} << QByteArray();
+            << QStringList { "other:3" } << QByteArray("^XA^FD203 x^FS^XZ\r\n");
+        QTest::newRow("1: 203 dpi") << QStringList { "1" } << QByteArray("^XA^FD203 x^FS^XZ\r\n");
+        QTest::newRow("2: 300 dpi") << QStringList { "2" } << QByteArray("^XA^FD300 x^FS^XZ\r\n");
+        QTest::newRow("3: 600 dpi") << QStringList { "3" } << QByteArray("^XA^FD600 x^FS^XZ\r\n");
+        QTest::newRow("unknown code: nothing printed") << QStringList { "9" } << QByteArray();
+        QTest::newRow("NULL code: nothing printed") << QStringList { "<null>" } << QByteArray();
     }
     void resolutionChoosesTheTemplate()
     {
@@ -150,16 +159,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fixed");
         QTest::addColumn<QString>("message");
         const QString ok = QStringLiteral("SELECT 'x' AS v");
-        QTest::newRow("no such layout") << 999.0 << ok << kT203 << kT300 << kT600 << 1 << QString() << QString()
-                                        << "Layout Etiqueta (999) não localizado. Por favor verifique.";
+        QTest::newRow("no such layout")
+            << 999.0 << ok << kT203 << kT300 << kT600 << 1 << QString() << QString()
+            << "Layout Etiqueta (999) não localizado. Por favor verifique.";
         QTest::newRow("classic layout is not found here")
             << 901.0 << ok << kT203 << kT300 << kT600 << 0 << QString() << QString()
             << "Layout Etiqueta (901) não localizado. Por favor verifique.";
         QTest::newRow("id written without decimals only when integral")
             << 901.5 << ok << kT203 << kT300 << kT600 << 1 << QString() << QString()
             << "Layout Etiqueta (901,5) não localizado. Por favor verifique.";
-        QTest::newRow("blank SQL") << 901.0 << " \r\n " << kT203 << kT300 << kT600 << 1 << QString() << QString()
-                                   << "O campo Comando SQL do Layout Etiqueta (901) está vazio. Por favor verifique.";
+        QTest::newRow("blank SQL")
+            << 901.0 << " \r\n " << kT203 << kT300 << kT600 << 1 << QString() << QString()
+            << "O campo Comando SQL do Layout Etiqueta (901) está vazio. Por favor verifique.";
         QTest::newRow("NULL SQL, even with a fixed statement")
             << 901.0 << QString() << kT203 << kT300 << kT600 << 1 << QString() << ok
             << "O campo Comando SQL do Layout Etiqueta (901) está vazio. Por favor verifique.";
@@ -174,10 +185,12 @@ private Q_SLOTS:
             << "O campo Código ZPL 600 dpi do Layout Etiqueta (901) está vazio. Por favor verifique.";
         QTest::newRow("statement parameter the routine does not foresee")
             << 901.0 << "SELECT :NUMERO_CAIXA AS v" << kT203 << kT300 << kT600 << 1 << QString() << QString()
-            << "Parâmetro (NUMERO_CAIXA) informado no SQL do Layout de Etiqueta (901) não previsto na Rotina de Impressão";
+            << "Parâmetro (NUMERO_CAIXA) informado no SQL do Layout de Etiqueta (901) não previsto na Rotina "
+               "de Impressão";
         QTest::newRow("the fixed statement's parameters are the ones checked")
             << 901.0 << ok << kT203 << kT300 << kT600 << 1 << QString() << "SELECT :Lote AS v"
-            << "Parâmetro (Lote) informado no SQL do Layout de Etiqueta (901) não previsto na Rotina de Impressão";
+            << "Parâmetro (Lote) informado no SQL do Layout de Etiqueta (901) não previsto na Rotina de "
+               "Impressão";
     }
     void layoutChecksRefuseBeforePrinting()
     {
@@ -209,10 +222,13 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("label");
         QTest::newRow("1 text from a number") << "SELECT :P || '-x' AS v" << 1 << QVariant(7) << "7-x";
-        QTest::newRow("1 empty text binds NULL") << "SELECT coalesce(:P, 'nulo') AS v" << 1 << QVariant(QString("")) << "nulo";
-        QTest::newRow("3 integer from a fraction, rounded") << "SELECT :P + 1 AS v" << 3 << QVariant(12.7) << "14";
+        QTest::newRow("1 empty text binds NULL")
+            << "SELECT coalesce(:P, 'nulo') AS v" << 1 << QVariant(QString("")) << "nulo";
+        QTest::newRow("3 integer from a fraction, rounded")
+            << "SELECT :P + 1 AS v" << 3 << QVariant(12.7) << "14";
         QTest::newRow("3 integer from text") << "SELECT :P + 1 AS v" << 3 << QVariant(QString("41")) << "42";
-        QTest::newRow("6 float from text with decimal comma") << "SELECT :P * 2 AS v" << 6 << QVariant(QString("12,25")) << "24,5";
+        QTest::newRow("6 float from text with decimal comma")
+            << "SELECT :P * 2 AS v" << 6 << QVariant(QString("12,25")) << "24,5";
         QTest::newRow("6 float from a number") << "SELECT :P * 2 AS v" << 6 << QVariant(2.25) << "4,5";
         QTest::newRow("11 date and time")
             << "SELECT to_char(:P + interval '1 day', 'DD/MM/YYYY HH24:MI') AS v" << 11
@@ -240,14 +256,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("text for an integer") << 3 << QVariant(QString("abc"))
-                                             << "Atenção Problemas no parâmetro P com valor abc e tipo de dados 3";
-        QTest::newRow("text for a float") << 6 << QVariant(QString("doze"))
-                                          << "Atenção Problemas no parâmetro P com valor doze e tipo de dados 6";
-        QTest::newRow("text for a date") << 11 << QVariant(QString("amanhã"))
-                                         << "Atenção Problemas no parâmetro P com valor amanhã e tipo de dados 11";
-        QTest::newRow("unknown type code") << 2 << QVariant(QString("x"))
-                                           << "Atenção Problemas no parâmetro P com valor x e tipo de dados 2";
+        QTest::newRow("text for an integer")
+            << 3 << QVariant(QString("abc"))
+            << "Atenção Problemas no parâmetro P com valor abc e tipo de dados 3";
+        QTest::newRow("text for a float")
+            << 6 << QVariant(QString("doze"))
+            << "Atenção Problemas no parâmetro P com valor doze e tipo de dados 6";
+        QTest::newRow("text for a date")
+            << 11 << QVariant(QString("amanhã"))
+            << "Atenção Problemas no parâmetro P com valor amanhã e tipo de dados 11";
+        QTest::newRow("unknown type code")
+            << 2 << QVariant(QString("x"))
+            << "Atenção Problemas no parâmetro P com valor x e tipo de dados 2";
     }
     void bindingFailureNamesParameterValueAndCode()
     {
@@ -271,20 +291,25 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<int>("uses");
         QTest::newRow("three rows: three labels in row order, three dates of use")
-            << "SELECT n AS v FROM generate_series(1, 3) n ORDER BY n DESC" << "^XA<<V>>^XZ"
-            << QByteArray("^XA3^XZ\r\n^XA2^XZ\r\n^XA1^XZ\r\n") << 3;
-        QTest::newRow("no rows: nothing printed, nothing recorded")
-            << "SELECT 1 AS v WHERE false" << "^XA<<V>>^XZ" << QByteArray() << 0;
-        QTest::newRow("NULL column: empty text")
-            << "SELECT NULL::text AS v, 'a' AS w" << "[<<V>>][<<W>>]" << QByteArray("[][a]\r\n") << 1;
+            << "SELECT n AS v FROM generate_series(1, 3) n ORDER BY n DESC"
+            << "^XA<<V>>^XZ" << QByteArray("^XA3^XZ\r\n^XA2^XZ\r\n^XA1^XZ\r\n") << 3;
+        QTest::newRow("no rows: nothing printed, nothing recorded") << "SELECT 1 AS v WHERE false"
+                                                                    << "^XA<<V>>^XZ" << QByteArray() << 0;
+        QTest::newRow("NULL column: empty text") << "SELECT NULL::text AS v, 'a' AS w"
+                                                 << "[<<V>>][<<W>>]" << QByteArray("[][a]\r\n") << 1;
         QTest::newRow("blank filled label: nothing sent, date of use still recorded")
-            << "SELECT NULL::text AS v" << " <<V>>\r\n" << QByteArray() << 1;
+            << "SELECT NULL::text AS v"
+            << " <<V>>\r\n"
+            << QByteArray() << 1;
         QTest::newRow("quoted mixed-case column: detected in its own case")
-            << "SELECT 7 AS \"Lote\"" << "<<Lote>>|<<LOTE>>" << QByteArray("7|7\r\n") << 1;
+            << "SELECT 7 AS \"Lote\""
+            << "<<Lote>>|<<LOTE>>" << QByteArray("7|7\r\n") << 1;
         QTest::newRow("quoted mixed-case column: upper-case placeholder alone is not detected")
-            << "SELECT 7 AS \"Lote\"" << "<<LOTE>>" << QByteArray("<<LOTE>>\r\n") << 1;
+            << "SELECT 7 AS \"Lote\""
+            << "<<LOTE>>" << QByteArray("<<LOTE>>\r\n") << 1;
         QTest::newRow("UNICODE column decoded, sent as UTF-8")
-            << "SELECT '4100E700' AS nome" << "^FD<<UNICODE NOME>>^FS" << QByteArray("^FDA\xc3\xa7^FS\r\n") << 1;
+            << "SELECT '4100E700' AS nome"
+            << "^FD<<UNICODE NOME>>^FS" << QByteArray("^FDA\xc3\xa7^FS\r\n") << 1;
         QTest::newRow("numbers and dates in the module's format")
             << "SELECT 12.5::numeric AS peso, timestamp '2024-03-05 00:00' AS dia"
             << "<<PESO>> <<DIA>>" << QByteArray("12,5 05/03/2024\r\n") << 1;
@@ -327,7 +352,7 @@ private Q_SLOTS:
         }
         layout(907, QStringLiteral("SELECT 1 AS v"), QStringLiteral("<<V>>"));
         QCOMPARE(errorOf([&] { FillAndPrintLayout(none, QStringLiteral("/sem/pasta/porta"), {}, 907); }),
-                 QStringLiteral("Problemas ao abrir a porta /sem/pasta/porta da impressora !"));
+            QStringLiteral("Problemas ao abrir a porta /sem/pasta/porta da impressora !"));
         QCOMPARE(usesOf(906) + usesOf(907), 0);
     }
 };

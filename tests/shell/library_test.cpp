@@ -70,6 +70,40 @@ private Q_SLOTS:
         QCOMPARE(db::Database::byAlias(QStringLiteral("Data_Base")), DataModule_Library->Database1.get());
     }
 
+    void windowBeforeAnyDBSyncUsesAConnectionOfItsOwn()
+    {
+        // Database1 still has its design-time parameters; the connection string of a
+        // connection of its own comes from the environment here.
+        const QByteArray saved = qgetenv("ETIQUETA_DB");
+        qputenv("ETIQUETA_DB", testDb->conninfo().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("ETIQUETA_DB", saved); });
+        QTimer closer;
+        bool shown = false;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (F_ImpressaoEtiquetaInterna && F_ImpressaoEtiquetaInterna->isVisible()) {
+                shown = true;
+                F_ImpressaoEtiquetaInterna->reject();
+            }
+        });
+        closer.start(20);
+
+        Ex_F_ImpressaoEtiquetaInterna(nullptr, 1);
+
+        QVERIFY(shown);
+        QVERIFY(messages.isEmpty());
+        db::Database& d = *DataModule_Library->Database1;
+        QVERIFY(d.connected());
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.mutex());
+            QVERIFY(d.handle() != host);
+        }
+        // The set-up of a connection of its own ran: role and company of the defaults.
+        db::Query q(d, QStringLiteral("SELECT current_user AS papel"));
+        q.open();
+        QCOMPARE(q.field(QStringLiteral("PAPEL")).toString(), QStringLiteral("velox_user"));
+        QCOMPARE(GetCurrentCompany(), QVariant(1));
+    }
+
     // ---- DBSync --------------------------------------------------------------------------
 
     void dbSync_data()
@@ -185,7 +219,7 @@ private Q_SLOTS:
         }
     }
 
-    void modelessWindowKeepsItsReferenceUntilTheNextOne()
+    void currentWindowFollowsTheOpenWindows()
     {
         DBSync(nullptr, host, nullptr);
         Ex_F_ImpressaoEtiquetaInterna(nullptr, 0);
@@ -196,6 +230,18 @@ private Q_SLOTS:
         QVERIFY(first->isVisible()); // the earlier window stays open
         first->close();
         QTRY_VERIFY(!first);
+        QCOMPARE(F_ImpressaoEtiquetaInterna, second.data());
+        // A modal window in between: afterwards the open one is the current window again.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (F_ImpressaoEtiquetaInterna && F_ImpressaoEtiquetaInterna != second
+                && F_ImpressaoEtiquetaInterna->isVisible())
+                F_ImpressaoEtiquetaInterna->reject();
+        });
+        closer.start(20);
+        Ex_F_ImpressaoEtiquetaInterna(nullptr, 1);
+        closer.stop();
+        QVERIFY(messages.isEmpty());
         QCOMPARE(F_ImpressaoEtiquetaInterna, second.data());
         // A DBSync while it is open tells its lists to drop their rows.
         QSignalSpy closing(DataModule_Library, &TDataModule_Library::datasetsClosing);

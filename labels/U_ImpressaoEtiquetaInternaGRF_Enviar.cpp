@@ -1,0 +1,180 @@
+#include "labels/U_ImpressaoEtiquetaInternaGRF_Enviar.h"
+
+#include "labels/U_ImpressaoEtiquetaInternaGRF.h"
+#include "output/PrinterTransport.h"
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Ui.h"
+#include "shell/SharedRoutines.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAlias = QStringLiteral("Data_Base");
+const QString kMark = QStringLiteral("SELECIONADO");
+
+const QString kArqGrf = QStringLiteral("SELECT /*PRG# 7970*/ a.arquivo\n"
+                                       "  FROM velox_pcp.arquivos_grf a\n"
+                                       " WHERE a.id_arquivos_grf = :ID_ARQUIVOS_GRF");
+
+const QString kLogBlock = QStringLiteral(
+    "INSERT /*PRG# 7970*/ INTO velox_pcp.arquivos_grf_impressao\n"
+    "  (id_arquivos_grf_impressao, id_arquivos_grf, descricao_pacote, nome_arquivo,\n"
+    "   data_impressao, usuario_impressao, estacao_trabalho, porta_impressao)\n"
+    "VALUES (nextval('velox_pcp.sq_arquivos_grf_impressao'), :id_arquivos_grf, :descricao_pacote,\n"
+    "        :nome_arquivo, localtimestamp(0), trim(upper(session_user)), :estacao_trabalho,\n"
+    "        :porta_impressao)");
+
+// The text a silent abort leaves in the log, as the platform's abort names itself.
+const QString kAbortText = QStringLiteral("Operation aborted");
+
+// The stored image exactly as kept: text as UTF-8, a byte column as its bytes.
+QByteArray imageBytes(const db::Field& field)
+{
+    if (field.value().typeId() == QMetaType::QByteArray)
+        return field.toByteArray();
+    return field.toString().toUtf8();
+}
+
+} // namespace
+
+TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(
+    TF_ImpressaoEtiquetaInternaGRF* owner)
+    : TF_Single_Form5(owner)
+    , Q_GrfItem(owner->Q_GrfItem)
+{
+    setObjectName(QStringLiteral("F_ImpressaoEtiquetaInternaGRF_Enviar"));
+    setWindowTitle(QStringLiteral("Selecionar Arquivos"));
+    resize(720, 480);
+
+    btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), QStringLiteral("&Enviar"),
+        QStringLiteral("Envia .GRF para a Impressora"));
+    placeBeforeExit(ToolBar1, B_Sair, { btnConfirmar });
+    connect(
+        btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
+
+    grdArquivos = new QTableView(contentArea());
+    grdArquivos->setObjectName(QStringLiteral("grdArquivos"));
+    grdArquivos->setModel(Q_GrfItem);
+    grdArquivos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdArquivos->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdArquivos->verticalHeader()->hide();
+    grdArquivos->horizontalHeader()->setStretchLastSection(true);
+
+    Memo1 = new QPlainTextEdit(contentArea());
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setMaximumHeight(140);
+
+    auto* layout = qobject_cast<QVBoxLayout*>(contentArea()->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(contentArea());
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(grdArquivos, 1);
+    layout->addWidget(Memo1);
+}
+
+void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
+{
+    Memo1->clear();
+
+    bool anyMarked = false;
+    for (int r = 0; r < Q_GrfItem->count() && !anyMarked; ++r)
+        anyMarked = Q_GrfItem->value(r, kMark).toInt() == 1;
+    if (!anyMarked) {
+        ui::message(ui::Kind::Warning, QStringLiteral("É Necessário selecionar ao menos um arquivo!"),
+            ui::Buttons::Ok, {}, this);
+        ui::abortSilently();
+    }
+
+    const QString terminal = GetTerminalName();
+    failures_ = 0;
+    for (int r = 0; r < Q_GrfItem->count(); ++r) {
+        if (Q_GrfItem->value(r, kMark).toInt() != 1)
+            continue;
+        const QString name = Q_GrfItem->value(r, QStringLiteral("NOME_ARQUIVO")).toString();
+        try {
+            sendFile(r, terminal);
+        } catch (const app::SilentAbort&) {
+            fail(r, QStringLiteral("FALHA: ") + kAbortText + QStringLiteral(". Arquivo ") + name);
+        } catch (const std::exception& e) {
+            // One log line per event: a server message may run over several lines.
+            fail(r,
+                QStringLiteral("FALHA: ") + app::messageOf(e).simplified() + QStringLiteral(". Arquivo ")
+                    + name);
+        }
+    }
+
+    if (Q_GrfItem->count() > 0)
+        grdArquivos->setCurrentIndex(Q_GrfItem->index(0, 0));
+    if (failures_ == 0)
+        ui::message(ui::Kind::Information, QStringLiteral("Procedimento de Envio concluído!"),
+            ui::Buttons::Ok, {}, this);
+    else
+        ui::message(ui::Kind::Warning,
+            QStringLiteral("Procedimento de Envio concluído com falhas, verifique e tente novamente!"),
+            ui::Buttons::Ok, {}, this);
+}
+
+void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& terminal)
+{
+    const QString name = Q_GrfItem->value(row, QStringLiteral("NOME_ARQUIVO")).toString();
+
+    if (sPorta == QLatin1String("GENERIC")) {
+        ui::message(ui::Kind::Error, QStringLiteral("Porta inválida! (") + sPorta + QStringLiteral(")"),
+            ui::Buttons::Ok, {}, this);
+        ui::abortSilently();
+    }
+
+    // Closed when this function leaves, also after a failed write.
+    std::unique_ptr<output::PortTarget> target
+        = output::selectPortTarget(sPorta, output::PortUse::ImageUpload);
+    if (!target || !target->open()) {
+        fail(row, QStringLiteral("FALHA: Acesso Negado. Arquivo ") + name);
+        return;
+    }
+
+    db::Query arqGrf(kAlias, kArqGrf);
+    arqGrf.bindInt(QStringLiteral("ID_ARQUIVOS_GRF"),
+        Q_GrfItem->value(row, QStringLiteral("ID_ARQUIVOS_GRF")).toLongLong());
+    arqGrf.open();
+    const QByteArray content = arqGrf.rowCount() > 0 ? imageBytes(arqGrf.field(0)) : QByteArray();
+    if (!target->writeBytes(content))
+        throw app::Error(output::writeFailedMessage());
+    if (!target->close())
+        throw app::Error(output::closeFailedMessage());
+
+    Memo1->appendPlainText(QStringLiteral("SUCESSO: Arquivo ") + name + QStringLiteral(" OK!"));
+    Q_GrfItem->setValue(row, kMark, 0);
+    Q_GrfItem->setValue(row, QStringLiteral("STATUS"), QStringLiteral("Enviado com sucesso!"));
+
+    db::Database* database = db::Database::byAlias(kAlias);
+    if (!database)
+        throw app::Error(QStringLiteral("Database alias Data_Base is not registered"));
+    database->atomically([&] {
+        db::Query log(*database, kLogBlock);
+        log.bindInt(QStringLiteral("id_arquivos_grf"),
+            Q_GrfItem->value(row, QStringLiteral("ID_ARQUIVOS_GRF")).toLongLong());
+        log.bindText(QStringLiteral("descricao_pacote"),
+            Q_GrfItem->value(row, QStringLiteral("DESCRICAO_PACOTE")).toString());
+        log.bindText(QStringLiteral("nome_arquivo"), name);
+        log.bindText(QStringLiteral("estacao_trabalho"), terminal);
+        log.bindText(QStringLiteral("porta_impressao"), sPorta);
+        log.exec();
+    });
+}
+
+void TF_ImpressaoEtiquetaInternaGRF_Enviar::fail(int row, const QString& logLine)
+{
+    Memo1->appendPlainText(logLine);
+    Q_GrfItem->setValue(row, QStringLiteral("STATUS"), QStringLiteral("Falhou"));
+    ++failures_;
+}
