@@ -3,6 +3,7 @@
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 #include "output/PrinterTransport.h"
 #include "output/U_EtiquetaZPL.h"
+#include "output/U_FormatacaoLayout.h"
 #include "output/U_PortaImpressao.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
@@ -113,22 +114,6 @@ QString numberText(const QVariant& v)
     return QString::number(d, 'g', 15);
 }
 
-// Text of a value that travels as text: numbers as plain numbers, anything else as it is.
-QString valueText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return numberText(v);
-    default:
-        return v.toString();
-    }
-}
-
 // Fixed-width texts lose their trailing blanks when read.
 QString fieldText(const QString& s)
 {
@@ -148,20 +133,6 @@ QString fileNamePart(const QString& name)
         n.clear();
     return n;
 }
-
-// A formatted statement of a classic record that the server refused.
-class RecordFormatError : public std::runtime_error {
-public:
-    explicit RecordFormatError(const QString& text)
-        : std::runtime_error(text.toStdString())
-        , text_(text)
-    {
-    }
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
-};
 
 // The VALOR editor: a line edit of the column's width.
 class ValueDelegate : public QStyledItemDelegate {
@@ -653,13 +624,184 @@ void TF_ImpressaoEtiquetaInternaDetalhe::printThroughGenerator(
 void TF_ImpressaoEtiquetaInternaDetalhe::printClassic(
     const LayoutRow& layout, int quantity, const QString& port)
 {
-    // Classic layouts are printed by this window in a later step.
-    Q_UNUSED(layout);
-    Q_UNUSED(quantity);
-    Q_UNUSED(port);
-    ui::message(ui::Kind::Warning,
-        QStringLiteral("A impressão de layouts clássicos ainda não está disponível nesta janela!"));
-    ui::abortSilently();
+    writeLabelImage(port);
+
+    // From here on the layout's date of use is recorded once per run, also after a failure.
+    std::exception_ptr failure;
+    try {
+        printClassicLabels(layout, quantity, port);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            MarkLayoutUsed(kAlias, layout.idLayoutExp);
+        } catch (...) {
+            // the failure of the run is the one worth telling
+        }
+        std::rethrow_exception(failure);
+    }
+    MarkLayoutUsed(kAlias, layout.idLayoutExp);
+    ui::message(ui::Kind::Information, QStringLiteral("Etiquetas geradas !"));
+}
+
+void TF_ImpressaoEtiquetaInternaDetalhe::printClassicLabels(
+    const LayoutRow& layout, int quantity, const QString& port)
+{
+    const bool individual = !isZeroOrEmpty(scheduleValue(QStringLiteral("EXIGE_ETIQUETA_INTERNA")));
+    const QString estacao = GetTerminalName();
+    quantity_ = quantity;
+
+    if (!individual) {
+        cLayout.clear();
+        if (!Impressaodll)
+            openLineOutput(port);
+        try {
+            const QList<classic::ClassicRecord> records
+                = classic::LayoutRecords(dataBase(), layout.idLayoutExp);
+            insertPrintRecord(quantity, estacao);
+            produceRecords(layout, records);
+        } catch (...) {
+            endOutputAfterFailure(port);
+            throw;
+        }
+        endOutput(port);
+        return;
+    }
+
+    const QList<classic::ClassicRecord> records = classic::LayoutRecords(dataBase(), layout.idLayoutExp);
+    const double printId = insertPrintRecord(quantity, estacao);
+    const auto hideGauge = qScopeGuard([this] {
+        pgEtiqueta->hide();
+        lblEtiquetas->hide();
+    });
+    pgEtiqueta->setMaximum(quantity);
+    pgEtiqueta->setValue(0);
+    pgEtiqueta->show();
+    lblEtiquetas->show();
+    const QVariant item = scheduleValue(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    const QString product = scheduleValue(QStringLiteral("CODIGO_PRODUTO")).toString();
+    for (int n = 1; n <= quantity; ++n) {
+        cLayout.clear();
+        if (!Impressaodll)
+            openLineOutput(port);
+        try {
+            // The label is produced while its sequence is held; its row is inserted only once
+            // the label was produced.
+            RecordInternalLabel(
+                dataBase(), item, product, printId, estacao, [&](const InternalLabelCode& code) {
+                    vCodigoBarras = code.codigoBarra;
+                    produceRecords(layout, records);
+                });
+            pgEtiqueta->setValue(n);
+            pgEtiqueta->repaint();
+        } catch (...) {
+            endOutputAfterFailure(port);
+            throw;
+        }
+        endOutput(port);
+    }
+}
+
+void TF_ImpressaoEtiquetaInternaDetalhe::writeLabelImage(const QString& port) const
+{
+    const QString image = scheduleValue(QStringLiteral("ARQUIVO_IMAGEM")).toString();
+    if (image.isEmpty())
+        return;
+    // A working folder of our own stands for the root of drive C:; the stored description can
+    // name only a file in it.
+    const QString folder = QDir::tempPath() + QStringLiteral("/VELOX/");
+    QDir().mkpath(folder);
+    const QString path
+        = folder + fileNamePart(scheduleValue(QStringLiteral("DESCRICAO_ARQUIVO_IMAGEM")).toString());
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw app::Error(
+            QStringLiteral("Erro de entrada/saída ao criar o arquivo %1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = output::toAnsi(image);
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const QString error = file.errorString();
+    file.close();
+    if (!written) {
+        QFile::remove(path);
+        throw app::Error(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1: %2").arg(path, error));
+    }
+    CopyFileToPort(path, port); // a failure of the image is not told
+    QFile::remove(path);
+}
+
+void TF_ImpressaoEtiquetaInternaDetalhe::openLineOutput(const QString& port)
+{
+    // "PRN" prints on the system printer, as the file sender reads it; other names as the line
+    // output reads them ("TSPRN" the system printer, anything else a device or file).
+    const output::PortUse use
+        = port == QLatin1String("PRN") ? output::PortUse::FileToPort : output::PortUse::PrintRunLines;
+    auto target = output::selectPortTarget(port, use);
+    if (!target)
+        throw app::Error(output::selectFailedMessage(port));
+    if (!target->open())
+        throw app::Error(output::openFailedMessage(port));
+    lineOutput_ = std::move(target);
+}
+
+void TF_ImpressaoEtiquetaInternaDetalhe::writeLine(const QString& line)
+{
+    if (!lineOutput_ || !lineOutput_->writeText(line + QStringLiteral("\r\n")))
+        throw app::Error(output::writeFailedMessage());
+}
+
+void TF_ImpressaoEtiquetaInternaDetalhe::endOutput(const QString& port)
+{
+    if (Impressaodll) {
+        SendTextToPort(cLayout, port);
+        return;
+    }
+    std::unique_ptr<output::PortTarget> target = std::move(lineOutput_);
+    if (target && !target->close())
+        throw app::Error(output::closeFailedMessage());
+}
+
+void TF_ImpressaoEtiquetaInternaDetalhe::endOutputAfterFailure(const QString& port)
+{
+    try {
+        endOutput(port);
+    } catch (...) {
+        // the failure that stopped the label is the one worth telling
+    }
+}
+
+void TF_ImpressaoEtiquetaInternaDetalhe::produceRecords(
+    const LayoutRow& layout, const QList<classic::ClassicRecord>& records)
+{
+    for (const classic::ClassicRecord& record : records) {
+        BuildRecordStatement(layout, record);
+        if (Impressaodll) {
+            cLayout += classic::RecordUnicodeText(*Q_SQL, record.firstRowOnly());
+        } else {
+            for (const QString& line : classic::RecordLines(*Q_SQL, record.firstRowOnly()))
+                writeLine(line);
+        }
+    }
+}
+
+void TF_ImpressaoEtiquetaInternaDetalhe::BuildRecordStatement(
+    const LayoutRow& layout, const classic::ClassicRecord& record)
+{
+    classic::RecordBindings b;
+    b.codigoProduto = scheduleValue(QStringLiteral("CODIGO_PRODUTO")).toString();
+    b.representante = isOne(scheduleValue(QStringLiteral("EXIGE_ETIQUETA_INTERNA"))) ? 1 : quantity_;
+    b.idIdioma = scheduleValue(QStringLiteral("ID_IDIOMA"));
+    b.data = scheduleValue(QStringLiteral("DATA")).toDateTime().date();
+    b.dataCongelamento = scheduleValue(QStringLiteral("DATA_CONGELAMENTO")).toDateTime().date();
+    b.rastreabilidade = scheduleValue(QStringLiteral("RASTREABILIDADE")).toString();
+    b.idTabelaPcp = numberText(scheduleValue(QStringLiteral("ID_TABELA_PCP")));
+    b.idItemTabelaPcp = scheduleValue(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    b.codigoBarras = vCodigoBarras;
+    b.idLayoutExp = numberText(scheduleValue(QStringLiteral("ID_LAYOUT_EXP")));
+    for (const TParametroAdicional& p : additionalParameters())
+        b.adicionais.append({ p.parametro, p.valor });
+    Q_SQL = std::make_unique<db::Query>(
+        classic::BuildRecordStatement(dataBase(), { layout.idLayoutExp, layout.descricao }, record, b));
 }
 
 // ---- finish -----------------------------------------------------------------------------------

@@ -42,6 +42,10 @@ class Database;
 class Query;
 }
 
+namespace classic {
+struct ClassicRecord;
+}
+
 namespace output {
 class PortTarget;
 }
@@ -112,6 +116,10 @@ public:
     void PrepareAdditionalParameters();
     void ValidateQuantityAgainstPlan();
     void ValidateAdditionalParameters();
+    // The record's formatted statement (the layout's data statement wrapped by the record's
+    // fields, bound twice with the run's values) opened into Q_SQL. A statement that cannot be
+    // opened shows "Erro ao formatar campo do arquivo!" and ends the click silently.
+    void BuildRecordStatement(const LayoutRow& layout, const classic::ClassicRecord& record);
 
     // The additional parameters as typed (names and values), first row first.
     QList<TParametroAdicional> additionalParameters() const;
@@ -132,12 +140,22 @@ private:
     void printClassic(const LayoutRow& layout, int quantity, const QString& port);
     TEtiqueta labelJob(const LayoutRow& layout, int quantity, const QString& port) const;
     double insertPrintRecord(int quantity, const QString& estacao) const;
+    void printClassicLabels(const LayoutRow& layout, int quantity, const QString& port);
+    void writeLabelImage(const QString& port) const;
+    void produceRecords(const LayoutRow& layout, const QList<classic::ClassicRecord>& records);
+    void openLineOutput(const QString& port);
+    void writeLine(const QString& line);
+    void endOutput(const QString& port);
+    void endOutputAfterFailure(const QString& port);
     void finish();
 
     QPointer<TF_ImpressaoEtiquetaInterna> main_;
     QVariantHash row_; // the schedule row, upper-case field names
     QVariantHash line_; // the production line
     QString layoutSql_; // the layout's statement as prepared when shown
+    int quantity_ = 0; // the quantity of the running click
+    std::unique_ptr<db::Query> Q_SQL; // the record's formatted statement
+    std::unique_ptr<output::PortTarget> lineOutput_; // the port open for line output
 };
 
 // "&Imprimir" of the main window: the print-run window for its current row, modal, released
