@@ -358,8 +358,13 @@ TF_ImpressaoEtiquetaInternaDetalhe::LayoutRow TF_ImpressaoEtiquetaInternaDetalhe
 void TF_ImpressaoEtiquetaInternaDetalhe::FormShow()
 {
     readItem();
-    // The list starts again from its blank row; rows of parameters the layout still has keep
-    // their values across showings only through the model (PrepareAdditionalParameters).
+    // The list starts again from one blank row at every showing; values typed stay for the runs
+    // of this showing.
+    Q_ParametrosAdicionais->removeRows(0, Q_ParametrosAdicionais->rowCount());
+    auto* blankName = new QStandardItem(QString(kParameterWidth, QLatin1Char(' ')));
+    blankName->setFlags(Qt::ItemIsEnabled);
+    Q_ParametrosAdicionais->appendRow(
+        { blankName, new QStandardItem(QString(kParameterWidth, QLatin1Char(' '))) });
     PrepareAdditionalParameters();
 
     QComboBox* combo = F_PortaImpressao->ComboBox1;

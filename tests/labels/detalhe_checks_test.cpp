@@ -21,6 +21,12 @@ const QString kTooManyText = QStringLiteral(
     "Não foi possível realizar a impressão da etiqueta! Verifique o SQL do Layout, pois o mesmo possui mais "
     "parâmetros do que o permitido. O Layout deverá possuir apenas o \"ID_ITEM_TABELA_PCP\" como parâmetro.");
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 QStringList parameterRows(const TF_ImpressaoEtiquetaInternaDetalhe& w)
 {
     QStringList out;
@@ -102,15 +108,22 @@ private Q_SLOTS:
         }
     }
 
-    // Values typed stay for the window's life; showing it again keeps the rows of names the
-    // statement still has.
-    void typedValuesKeptAcrossShowings()
+    // Values typed stay for the runs of a showing; showing the window again starts the list
+    // afresh.
+    void typedValuesKeptForTheShowing()
     {
+        const QString portFile = plant->workDir() + QStringLiteral("/porta.txt");
+        plant->setPort(portFile);
         auto w = plant->openRun(8603);
         w->Q_ParametrosAdicionais->item(0, 1)->setText(QStringLiteral("L-77"));
+        Plant::run(*w, 1);
+        QVERIFY(WaitForGenerators(30000));
+        QCOMPARE(plant->takeShownTexts().join(QLatin1Char('|')), QString());
+        QCOMPARE(parameterRows(*w), QStringList { QStringLiteral("LOTE=L-77") });
+        QCOMPARE(fileBytes(portFile), QByteArray("^XA^FDLote L-77^FS^XZ\r\n"));
         w->hide();
         w->show();
-        QCOMPARE(parameterRows(*w), QStringList { QStringLiteral("LOTE=L-77") });
+        QCOMPARE(parameterRows(*w), QStringList { QStringLiteral("LOTE=") });
     }
 
     // A value still in the grid's editor counts when "&Etiquetas" is pressed.
