@@ -1,0 +1,397 @@
+#include "output/U_FormatacaoLayout.h"
+
+#include "platform/ui/Ui.h"
+#include "shell/SharedRoutines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace classic {
+
+namespace {
+
+    const QString kNls = QStringLiteral("'NLS_NUMERIC_CHARACTERS='',.'''");
+
+    QString quoteLiteral(const QString& text)
+    {
+        QString t = text;
+        return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    }
+
+    QString quoteIdentifier(const QString& name)
+    {
+        QString n = name;
+        return QLatin1Char('"') + n.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    }
+
+    // A number as the statement writes it: "5", "12", "2.5"; empty when missing.
+    QString numberText(const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull())
+            return {};
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            return v.toString().trimmed();
+        if (d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(qlonglong(d));
+        return QString::number(d, 'g', 15);
+    }
+
+    bool isOne(const QVariant& v)
+    {
+        bool ok = false;
+        return !v.isNull() && v.toDouble(&ok) == 1.0 && ok;
+    }
+
+    QString call(const char* function, const QString& args)
+    {
+        return QLatin1String(function) + QLatin1Char('(') + args + QLatin1Char(')');
+    }
+
+    // Leading and trailing blanks and control characters, as the platform's Trim removes them.
+    QString trimBlanks(const QString& s)
+    {
+        qsizetype b = 0, e = s.size();
+        while (b < e && s.at(b).unicode() <= 0x20)
+            ++b;
+        while (e > b && s.at(e - 1).unicode() <= 0x20)
+            --e;
+        return s.mid(b, e - b);
+    }
+
+    QString columnText(const db::Query& q, int row, int col) { return q.value(row, col).toString(); }
+
+    bool isUnicodeColumn(const db::Query& q, int col)
+    {
+        return q.fieldName(col).contains(QLatin1String("UNICODE"));
+    }
+
+    // A hexadecimal column's text is read as single-byte characters.
+    QString decodedText(const db::Query& q, int row, int col)
+    {
+        const QString text = columnText(q, row, col);
+        return isUnicodeColumn(q, col) ? DecodeUnicodeHex(text.toLatin1()) : text;
+    }
+
+    bool usesParam(const db::Query& q, const QString& name)
+    {
+        const QStringList names = q.paramNames();
+        return std::any_of(names.begin(), names.end(),
+            [&name](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+    }
+
+    void bindIfUsed(db::Query& q, const QString& name, const QVariant& value, db::Type type)
+    {
+        if (usesParam(q, name))
+            q.bind(name, value, type);
+    }
+
+    LayoutField fieldFromRow(const db::Query& q, bool withRecord)
+    {
+        LayoutField f;
+        f.tipo = q.field(QStringLiteral("TIPO")).toString();
+        f.conteudo = q.field(QStringLiteral("CONTEUDO")).toString();
+        f.formato = q.field(QStringLiteral("FORMATO")).toString();
+        f.tamanho = q.field(QStringLiteral("TAMANHO")).value();
+        f.eliminaEspacoVazio = q.field(QStringLiteral("ELIMINA_ESPACO_VAZIO")).value();
+        f.ordem = q.field(QStringLiteral("ORDEM")).value();
+        if (withRecord) {
+            f.ordemRegistro = q.field(QStringLiteral("ORDEM_REGISTRO")).value();
+            f.fixo = q.field(QStringLiteral("FIXO")).value();
+        }
+        return f;
+    }
+
+} // namespace
+
+FieldKind KindOf(const LayoutField& field, const db::Query& data)
+{
+    if (!field.isColumn())
+        return FieldKind::Literal;
+    data.field(field.conteudo); // throws the layer's error for a name that is no column
+    int col = 0;
+    while (data.fieldName(col).compare(field.conteudo, Qt::CaseInsensitive) != 0)
+        ++col;
+    switch (data.fieldType(col)) {
+    case db::Type::Integer:
+    case db::Type::Float:
+        return FieldKind::Numeric;
+    case db::Type::DateTime:
+        return FieldKind::DateTime;
+    case db::Type::Text:
+        return FieldKind::Text;
+    default:
+        return FieldKind::Unsupported;
+    }
+}
+
+std::optional<QString> FieldExpression(const LayoutField& field, const db::Query& data, Variant variant)
+{
+    const FieldKind kind = KindOf(field, data);
+    if (kind == FieldKind::Unsupported)
+        return std::nullopt;
+
+    const bool fixed = isOne(field.fixo);
+    const bool trim = isOne(field.eliminaEspacoVazio);
+    const bool generator = variant == Variant::Generator;
+    // A missing width or format leaves its place empty: the statement is then invalid and the
+    // server's error reaches the user.
+    const QString size = numberText(field.tamanho);
+    const QString fmt = field.formato.isEmpty() ? QString() : quoteLiteral(field.formato);
+    const QString col = quoteIdentifier(field.conteudo);
+    const auto rpad
+        = [&size](const QString& e) { return call("VELOX.RPAD", e + QLatin1String(", ") + size); };
+    const auto trimmed = [](const QString& e) { return call("VELOX.TRIM", e); };
+
+    QString e;
+    if (kind == FieldKind::Numeric) {
+        const QString base
+            = call("VELOX.TO_CHAR", col + QLatin1String(", ") + fmt + QLatin1String(", ") + kNls);
+        if (fixed && !trim)
+            e = generator ? rpad(trimmed(base)) : base;
+        else
+            e = trim ? trimmed(base) : base;
+    } else {
+        QString base;
+        if (kind == FieldKind::Literal)
+            base = quoteLiteral(field.conteudo);
+        else if (kind == FieldKind::DateTime)
+            base = call("VELOX.TO_CHAR", col + QLatin1String(", ") + fmt);
+        else
+            base = col;
+        if (fixed && !trim)
+            e = rpad(base);
+        else if (fixed && trim)
+            e = generator ? trimmed(base) : trimmed(rpad(base));
+        else
+            e = trim ? trimmed(base) : base;
+    }
+
+    const QString key = numberText(generator ? field.ordemRegistro : field.ordem);
+    e += QLatin1String(" AS X") + key;
+    if (field.isUnicode())
+        e += QLatin1String("UNICODE");
+    return e;
+}
+
+QString AssembleStatement(const QStringList& expressions, const db::Query& data, Variant variant)
+{
+    QStringList names;
+    for (int c = 0; c < data.fieldCount(); ++c)
+        names << quoteIdentifier(data.fieldName(c));
+    // The subquery's columns are renamed to the names as the layer shows them (upper case for
+    // the server's lower-case names), so that the fields' quoted names match as on Oracle.
+    const QString from = QLatin1String("(") + data.sql() + QLatin1String(") DADOS(")
+        + names.join(QLatin1String(", ")) + QLatin1Char(')');
+    if (expressions.isEmpty())
+        return QLatin1String("SELECT NULL LINHA FROM ") + from;
+
+    QString sql = QStringLiteral("SELECT ");
+    for (qsizetype i = 0; i < expressions.size(); ++i) {
+        if (variant == Variant::Generator)
+            sql += (i ? QLatin1String(", \r ") : QLatin1String(" ")) + expressions.at(i);
+        else
+            sql += (i ? QLatin1String(", ") : QLatin1String("")) + expressions.at(i);
+    }
+    return sql + QLatin1String("   FROM ") + from;
+}
+
+FormattingStatement BuildFormattingStatement(
+    const QList<LayoutField>& fields, const db::Query& data, Variant variant)
+{
+    FormattingStatement s;
+    QStringList expressions;
+    for (const LayoutField& f : fields) {
+        if (f.isUnicode())
+            s.unicode = true;
+        if (const std::optional<QString> e = FieldExpression(f, data, variant))
+            expressions << *e;
+    }
+    s.sql = AssembleStatement(expressions, data, variant);
+    return s;
+}
+
+// ---- reading the layout -------------------------------------------------------------------
+
+QList<ClassicRecord> LayoutRecords(db::Database& db, double idLayoutExp)
+{
+    db::Query q(db,
+        QStringLiteral("SELECT /*PRG# 7970*/ ID_LAYOUT_EXP_REGISTRO, ORDEM, NOME, REGISTRO, FIXO"
+                       "  FROM VELOX_VEN.LAYOUT_EXP_REGISTRO"
+                       " WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP"
+                       " ORDER BY ORDEM"));
+    q.bindFloat(QStringLiteral("ID_LAYOUT_EXP"), idLayoutExp);
+    q.open();
+    QList<ClassicRecord> records;
+    for (; !q.eof(); q.next()) {
+        ClassicRecord r;
+        r.id = q.field(QStringLiteral("ID_LAYOUT_EXP_REGISTRO")).value();
+        r.ordem = q.field(QStringLiteral("ORDEM")).value();
+        r.nome = q.field(QStringLiteral("NOME")).toString();
+        r.registro = q.field(QStringLiteral("REGISTRO")).toString();
+        r.fixo = q.field(QStringLiteral("FIXO")).value();
+        records << r;
+    }
+    return records;
+}
+
+QList<LayoutField> RecordFields(db::Database& db, const ClassicRecord& record)
+{
+    db::Query q(db,
+        QStringLiteral(
+            "SELECT /*PRG# 7970*/ TIPO, FORMATO, TAMANHO, CONTEUDO, NOME, ELIMINA_ESPACO_VAZIO, ORDEM"
+            "  FROM VELOX_VEN.LAYOUT_EXP_CAMPO"
+            " WHERE ID_LAYOUT_EXP_REGISTRO = :ID_LAYOUT_EXP_REGISTRO"
+            " ORDER BY ORDEM"));
+    q.bind(QStringLiteral("ID_LAYOUT_EXP_REGISTRO"), record.id, db::Type::Float);
+    q.open();
+    QList<LayoutField> fields;
+    for (; !q.eof(); q.next()) {
+        LayoutField f = fieldFromRow(q, false);
+        f.ordemRegistro = record.ordem;
+        f.fixo = record.fixo;
+        fields << f;
+    }
+    return fields;
+}
+
+QList<LayoutField> LayoutFields(db::Database& db, double idLayoutExp)
+{
+    db::Query q(db,
+        QStringLiteral(
+            "SELECT /*PRG #8214*/ C.TIPO, C.FORMATO, C.TAMANHO, C.CONTEUDO, C.NOME,"
+            "       C.ELIMINA_ESPACO_VAZIO, C.ORDEM, R.ORDEM AS ORDEM_REGISTRO, R.FIXO"
+            "  FROM VELOX_VEN.LAYOUT_EXP_CAMPO C"
+            "  JOIN VELOX_VEN.LAYOUT_EXP_REGISTRO R ON R.ID_LAYOUT_EXP_REGISTRO = C.ID_LAYOUT_EXP_REGISTRO"
+            " WHERE R.ID_LAYOUT_EXP = :id_layout_exp"
+            " ORDER BY R.ORDEM, C.ORDEM"));
+    q.bindFloat(QStringLiteral("id_layout_exp"), idLayoutExp);
+    q.open();
+    QList<LayoutField> fields;
+    for (; !q.eof(); q.next())
+        fields << fieldFromRow(q, true);
+    return fields;
+}
+
+// ---- print run ----------------------------------------------------------------------------
+
+db::Query BuildRecordStatement(
+    db::Database& db, const ClassicLayout& layout, const ClassicRecord& record, const RecordBindings& b)
+{
+    db::Query layoutSql(db,
+        QStringLiteral(
+            "SELECT /*PRG# 7970*/ SQL FROM VELOX_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP"));
+    layoutSql.bindFloat(QStringLiteral("ID_LAYOUT_EXP"), layout.id);
+    layoutSql.open();
+    db::Query data(db, layoutSql.field(QStringLiteral("SQL")).toString());
+
+    // The values both bindings give.
+    const auto bindCommon = [&b](db::Query& q) {
+        bindIfUsed(q, QStringLiteral("EMPRESA"), b.codigoProduto, db::Type::Text);
+        bindIfUsed(q, QStringLiteral("REPRESENTANTE"), b.representante, db::Type::Integer);
+        bindIfUsed(q, QStringLiteral("DATA"), b.data, db::Type::Date);
+        bindIfUsed(q, QStringLiteral("DATA_CONGELAMENTO"), b.dataCongelamento, db::Type::Date);
+        bindIfUsed(q, QStringLiteral("RASTREABILIDADE"), b.rastreabilidade, db::Type::Text);
+        bindIfUsed(q, QStringLiteral("ORDEM_PRODUCAO"), b.idTabelaPcp, db::Type::Text);
+        bindIfUsed(q, QStringLiteral("CODIGO_PRODUTO"), b.codigoProduto, db::Type::Text);
+        bindIfUsed(q, QStringLiteral("ID_TABELA_PCP"), b.idTabelaPcp, db::Type::Text);
+    };
+
+    // First binding, to open the data statement for its column types.
+    bindCommon(data);
+    bindIfUsed(data, QStringLiteral("ID_IDIOMA"), b.idIdioma, db::Type::Float);
+    bindIfUsed(data, QStringLiteral("ID_ITEM_TABELA_PCP"), b.idItemTabelaPcp, db::Type::Float);
+    // An empty bar code binds NULL, as the second binding does: the statement must open here
+    // for its column types also in a run without individual labels.
+    bindIfUsed(data, QStringLiteral("CODIGO_BARRA"), b.codigoBarras, db::Type::Text);
+    for (const auto& [name, value] : b.adicionais)
+        bindIfUsed(data, name, value, db::Type::Text);
+    data.open();
+
+    const FormattingStatement built
+        = BuildFormattingStatement(RecordFields(db, record), data, Variant::PrintRun);
+
+    // Second binding: the wrapped statement keeps the values given before unless bound again.
+    data.setSql(built.sql, true);
+    bindCommon(data);
+    bindIfUsed(data, QStringLiteral("CODIGO_BARRA"), b.codigoBarras, db::Type::Text);
+    bindIfUsed(data, QStringLiteral("ID_LAYOUT_EXP"), b.idLayoutExp, db::Type::Text);
+    try {
+        data.open();
+    } catch (const db::DbError& e) {
+        ui::message(ui::Kind::Error,
+            QStringLiteral("Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : ")
+                + layout.descricao + QLatin1String("\n\n") + e.message());
+        ui::abortSilently();
+    }
+    return data;
+}
+
+QStringList RecordLines(const db::Query& formatted, bool firstRowOnly)
+{
+    QStringList lines;
+    for (int row = 0; row < formatted.rowCount(); ++row) {
+        QString line;
+        for (int col = 0; col < formatted.fieldCount(); ++col)
+            line += columnText(formatted, row, col);
+        lines << line;
+        if (firstRowOnly)
+            break;
+    }
+    return lines;
+}
+
+QString RecordUnicodeText(const db::Query& formatted, bool firstRowOnly)
+{
+    QString text;
+    for (int row = 0; row < formatted.rowCount(); ++row) {
+        for (int col = 0; col < formatted.fieldCount(); ++col)
+            text += decodedText(formatted, row, col);
+        if (firstRowOnly)
+            break;
+    }
+    return text;
+}
+
+// ---- generator ----------------------------------------------------------------------------
+
+FormattingStatement BuildLayoutStatement(db::Database& db, double idLayoutExp, const db::Query& data)
+{
+    return BuildFormattingStatement(LayoutFields(db, idLayoutExp), data, Variant::Generator);
+}
+
+QStringList LabelLines(const db::Query& formatted)
+{
+    // Repeated aliases come out as X1, X1_1, X1_2: the part before the first underscore is the record.
+    QStringList groups;
+    for (int col = 0; col < formatted.fieldCount(); ++col)
+        groups << formatted.fieldName(col).section(QLatin1Char('_'), 0, 0);
+
+    QStringList lines;
+    for (int row = 0; row < formatted.rowCount(); ++row) {
+        QString line;
+        for (int col = 0; col < formatted.fieldCount(); ++col) {
+            const QString text = columnText(formatted, row, col);
+            if (col > 0 && groups.at(col) != groups.at(col - 1)) {
+                lines << trimBlanks(line);
+                line = text;
+            } else {
+                line += text;
+            }
+        }
+        lines << trimBlanks(line);
+    }
+    return lines;
+}
+
+QString LabelUnicodeText(const db::Query& formatted)
+{
+    QString text;
+    for (int row = 0; row < formatted.rowCount(); ++row)
+        for (int col = 0; col < formatted.fieldCount(); ++col)
+            text += decodedText(formatted, row, col);
+    return text;
+}
+
+} // namespace classic
