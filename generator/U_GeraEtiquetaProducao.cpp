@@ -228,7 +228,8 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
         layout.id = q.field(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
         layout.descricao = q.field(QStringLiteral("DESCRICAO")).toString();
         layout.sql = q.field(QStringLiteral("SQL")).toString();
-        layout.ativo = q.field(QStringLiteral("ATIVO")).isNull() || q.field(QStringLiteral("ATIVO")).toInt() != 0;
+        layout.ativo
+            = q.field(QStringLiteral("ATIVO")).isNull() || q.field(QStringLiteral("ATIVO")).toInt() != 0;
         layout.novo = q.field(QStringLiteral("NOVO_LAYOUT")).toInt() == 1;
     }
 
@@ -278,8 +279,10 @@ QString ClassicLabelFileBase(const QString& numeroCaixa)
 {
     QString name = QStringLiteral("etiqueta_") + numeroCaixa;
     for (QChar& c : name) {
-        const bool plain = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_') || c == QLatin1Char('-');
+        const bool plain = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_')
+            || c == QLatin1Char('-');
         if (!plain)
             c = QLatin1Char('_');
     }
@@ -290,8 +293,9 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
 {
     if (etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.trimmed().isEmpty()) {
         // Marking the slaughter records printed belongs to the lot steps, not available yet.
-        ShowMessage(QStringLiteral("Etiqueta não gerada: a etapa de marcação dos registros de abate ainda não "
-                                   "está disponível no gerador de etiquetas!"),
+        ShowMessage(
+            QStringLiteral("Etiqueta não gerada: a etapa de marcação dos registros de abate ainda não "
+                           "está disponível no gerador de etiquetas!"),
             20, true);
         throw RunEnded {};
     }
@@ -334,7 +338,8 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
             data.bind(p.name, p.value, p.type);
         data.open();
 
-        const classic::FormattingStatement formatting = classic::BuildLayoutStatement(*database, layout.id, data);
+        const classic::FormattingStatement formatting
+            = classic::BuildLayoutStatement(*database, layout.id, data);
         unicode = formatting.unicode;
         Impressaodll = unicode;
         data.setSql(formatting.sql, true);
@@ -356,7 +361,8 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
         } else {
             QFile file(fileName);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                throw app::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(fileName, file.errorString()));
+                throw app::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                                     .arg(fileName, file.errorString()));
             ownFile.take(fileName);
             QString text;
             if (unicode) {
@@ -364,7 +370,8 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
             } else {
                 for (const QString& line : classic::LabelLines(data)) {
                     if (file.write(output::toAnsi(line.trimmed()) + "\r\n") < 0)
-                        throw app::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(fileName, file.errorString()));
+                        throw app::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2")
+                                             .arg(fileName, file.errorString()));
                 }
             }
             printed = true;
@@ -379,7 +386,8 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
             }
         }
     } catch (const std::exception& e) {
-        const QString message = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n")
+        const QString message
+            = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n")
             + LayoutIdText(layout.id) + QStringLiteral(" - ") + layout.descricao + QStringLiteral("!\n\n")
             + app::messageOf(e);
         ShowMessage(message, 9, true);
@@ -456,7 +464,8 @@ void CancelProductionLabel(
             // Sets the cancellation flag and the reason for the delete trigger, and resets the flag
             // also when the delete fails.
             db::Query q(*database,
-                QStringLiteral("SELECT velox_pcp.pkg_lote_entrada_cancelar_impressao(:id_lote_entrada, :motivo)"));
+                QStringLiteral(
+                    "SELECT velox_pcp.pkg_lote_entrada_cancelar_impressao(:id_lote_entrada, :motivo)"));
             q.bind(QStringLiteral("id_lote_entrada"), job.idLoteEntradaGerado, db::Type::Float);
             q.bindText(QStringLiteral("motivo"), reason);
             q.exec();
@@ -486,12 +495,14 @@ void MarkSecondCopy(const QString& alias, const TEtiqueta& job)
         throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(alias));
     database->atomically([&] {
         db::Query mark(*database,
-            QStringLiteral("UPDATE velox_pcp.lote_entrada SET segunda_via = 1 WHERE numero_caixa = :numero_caixa"));
+            QStringLiteral(
+                "UPDATE velox_pcp.lote_entrada SET segunda_via = 1 WHERE numero_caixa = :numero_caixa"));
         mark.bindText(QStringLiteral("numero_caixa"), job.numeroCaixa);
         mark.exec();
         db::Query record(*database,
-            QStringLiteral("INSERT INTO VELOX_PCP.SEGUNDA_VIA (ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, ESTACAO) "
-                           "VALUES (:ID_LOTE_ENTRADA, :ID_MOTIVO_SEGUNDA_VIA, :ESTACAO)"));
+            QStringLiteral(
+                "INSERT INTO VELOX_PCP.SEGUNDA_VIA (ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, ESTACAO) "
+                "VALUES (:ID_LOTE_ENTRADA, :ID_MOTIVO_SEGUNDA_VIA, :ESTACAO)"));
         record.bind(QStringLiteral("ID_LOTE_ENTRADA"), job.idLoteEntrada, db::Type::Float);
         record.bind(QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"), job.idMotivoSegundaVia, db::Type::Float);
         record.bindText(QStringLiteral("ESTACAO"), job.nomeTerminal);
@@ -505,7 +516,8 @@ void UnmarkSecondCopy(const QString& alias, const TEtiqueta& job)
     if (!database)
         throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(alias));
     db::Query unmark(*database,
-        QStringLiteral("UPDATE velox_pcp.lote_entrada SET segunda_via = 0 WHERE numero_caixa = :numero_caixa"));
+        QStringLiteral(
+            "UPDATE velox_pcp.lote_entrada SET segunda_via = 0 WHERE numero_caixa = :numero_caixa"));
     unmark.bindText(QStringLiteral("numero_caixa"), job.numeroCaixa);
     unmark.exec();
 }

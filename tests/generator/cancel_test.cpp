@@ -13,14 +13,14 @@ namespace {
 // Lot 1001 is the label's new lot, in shelf slot 1; it reprocesses lot 1000, whose current
 // account has two rows of today (11 older, 12 newer) and one of yesterday with the highest id.
 const char* const fixture = R"SQL(
+DROP TRIGGER IF EXISTS falha ON velox_pcp.lote_entrada;
+DROP TRIGGER IF EXISTS falha ON velox_pcp.conta_corrente_lote;
 DELETE FROM velox_pcp.item_prateleira;
 DELETE FROM velox_pcp.prateleira;
 DELETE FROM velox_pcp.segunda_via;
 DELETE FROM velox_pcp.conta_corrente_lote;
 DELETE FROM velox_pcp.lote_entrada_excluido;
 DELETE FROM velox_pcp.lote_entrada;
-DROP TRIGGER IF EXISTS falha ON velox_pcp.lote_entrada;
-DROP TRIGGER IF EXISTS falha ON velox_pcp.conta_corrente_lote;
 INSERT INTO velox_pcp.lote_entrada (id_lote_entrada, numero_caixa, reprocessamento, cancelado) VALUES
   (1000, '900', 1, 1), (1001, '901', 0, 0),
   (2001, '777', 0, 0), (2002, '777', 0, 0), (2003, '778', 0, 0);
@@ -95,16 +95,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("earlier"); // REPROCESSAMENTO/CANCELADO of lot 1000
         QTest::addColumn<QString>("accountRows"); // current-account rows of lot 1000 left
 
-        QTest::newRow("no step") << false << false << 0 << false << "1001" << "1000,1001" << "1/1" << "11,12,13";
-        QTest::newRow("shelf") << true << false << 0 << false << "" << "1000,1001" << "1/1" << "11,12,13";
-        QTest::newRow("lot") << false << true << 0 << false << "" << "1000" << "1/1" << "11,12,13";
-        QTest::newRow("reprocessing recorded by the label")
-            << false << false << 1 << true << "1001" << "1000,1001" << "0/0" << "11,13";
-        QTest::newRow("reprocessing the label did not record")
-            << false << false << 1 << false << "1001" << "1000,1001" << "1/1" << "11,12,13";
-        QTest::newRow("reprocessing flag other than 1")
-            << false << false << 2 << true << "1001" << "1000,1001" << "1/1" << "11,12,13";
-        QTest::newRow("all steps") << true << true << 1 << true << "" << "1000" << "0/0" << "11,13";
+        QTest::newRow("no step") << false << false << 0 << false << "1001"
+                                 << "1000,1001"
+                                 << "1/1"
+                                 << "11,12,13";
+        QTest::newRow("shelf") << true << false << 0 << false << ""
+                               << "1000,1001"
+                               << "1/1"
+                               << "11,12,13";
+        QTest::newRow("lot") << false << true << 0 << false << ""
+                             << "1000"
+                             << "1/1"
+                             << "11,12,13";
+        QTest::newRow("reprocessing recorded by the label") << false << false << 1 << true << "1001"
+                                                            << "1000,1001"
+                                                            << "0/0"
+                                                            << "11,13";
+        QTest::newRow("reprocessing the label did not record") << false << false << 1 << false << "1001"
+                                                               << "1000,1001"
+                                                               << "1/1"
+                                                               << "11,12,13";
+        QTest::newRow("reprocessing flag other than 1") << false << false << 2 << true << "1001"
+                                                        << "1000,1001"
+                                                        << "1/1"
+                                                        << "11,12,13";
+        QTest::newRow("all steps") << true << true << 1 << true << ""
+                                   << "1000"
+                                   << "0/0"
+                                   << "11,13";
     }
     void cancellationUndoesWhatItsStepsRecorded()
     {
@@ -114,17 +132,21 @@ private Q_SLOTS:
         QFETCH(bool, recorded);
         CancelProductionLabel(QStringLiteral("data_base"), job(shelf, lot, reprocessamento), recorded,
             QStringLiteral("04-Falha na impressão"));
-        QTEST(committed("SELECT coalesce(id_lote_entrada::text, '') FROM velox_pcp.item_prateleira"), "slotLot");
-        QTEST(committed("SELECT string_agg(id_lote_entrada::text, ',' ORDER BY 1) FROM velox_pcp.lote_entrada "
+        QTEST(committed("SELECT coalesce(id_lote_entrada::text, '') FROM velox_pcp.item_prateleira"),
+            "slotLot");
+        QTEST(committed("SELECT string_agg(id_lote_entrada::text, ',' ORDER BY id_lote_entrada) FROM "
+                        "velox_pcp.lote_entrada "
                         "WHERE id_lote_entrada IN (1000, 1001)"),
             "lots");
         QTEST(committed("SELECT reprocessamento || '/' || cancelado FROM velox_pcp.lote_entrada "
                         "WHERE id_lote_entrada = 1000"),
             "earlier");
-        QTEST(committed("SELECT string_agg(id_conta_corrente_lote::text, ',' ORDER BY 1) "
-                        "FROM velox_pcp.conta_corrente_lote"),
+        QTEST(
+            committed("SELECT string_agg(id_conta_corrente_lote::text, ',' ORDER BY id_conta_corrente_lote) "
+                      "FROM velox_pcp.conta_corrente_lote"),
             "accountRows");
-        QCOMPARE(onSession("SELECT velox_pcp.pkg_lote_entrada_get_cancelando_impressao()"), QStringLiteral("0"));
+        QCOMPARE(
+            onSession("SELECT velox_pcp.pkg_lote_entrada_get_cancelando_impressao()"), QStringLiteral("0"));
         QCOMPARE(committed("SELECT count(*) FROM velox_pcp.lote_entrada_excluido"), lot ? "1" : "0");
     }
 
@@ -143,9 +165,11 @@ private Q_SLOTS:
     // database is never looked up.
     void jobWithoutStepsSendsNoStatement()
     {
-        CancelProductionLabel(QStringLiteral("sem_banco"), job(false, false, 1), false, QStringLiteral("02-x"));
+        CancelProductionLabel(
+            QStringLiteral("sem_banco"), job(false, false, 1), false, QStringLiteral("02-x"));
         QVERIFY_THROWS_EXCEPTION(std::exception,
-            CancelProductionLabel(QStringLiteral("sem_banco"), job(true, false, 0), false, QStringLiteral("02-x")));
+            CancelProductionLabel(
+                QStringLiteral("sem_banco"), job(true, false, 0), false, QStringLiteral("02-x")));
     }
 
     // An error leaves at once: the cancellation flag is back at 0 on the connection, the steps
@@ -162,15 +186,18 @@ private Q_SLOTS:
         testDb->exec(QString::fromUtf8(failingTrigger).arg(table));
         bool failed = false;
         try {
-            CancelProductionLabel(QStringLiteral("data_base"), job(true, true, 1), true, QStringLiteral("01-x"));
+            CancelProductionLabel(
+                QStringLiteral("data_base"), job(true, true, 1), true, QStringLiteral("01-x"));
         } catch (const db::DbError& e) {
             failed = true;
             QVERIFY2(e.message().contains(QStringLiteral("exclusão recusada")), qPrintable(e.message()));
         }
         QVERIFY(failed);
-        QCOMPARE(onSession("SELECT velox_pcp.pkg_lote_entrada_get_cancelando_impressao()"), QStringLiteral("0"));
+        QCOMPARE(
+            onSession("SELECT velox_pcp.pkg_lote_entrada_get_cancelando_impressao()"), QStringLiteral("0"));
         QCOMPARE(onSession("SELECT id_lote_entrada FROM velox_pcp.item_prateleira"), QStringLiteral("1001"));
-        QCOMPARE(committed("SELECT count(*) FROM velox_pcp.lote_entrada WHERE id_lote_entrada IN (1000, 1001)"),
+        QCOMPARE(
+            committed("SELECT count(*) FROM velox_pcp.lote_entrada WHERE id_lote_entrada IN (1000, 1001)"),
             QStringLiteral("2"));
         QCOMPARE(committed("SELECT reprocessamento FROM velox_pcp.lote_entrada WHERE id_lote_entrada = 1000"),
             QStringLiteral("1"));

@@ -93,8 +93,11 @@ class ClassicTest : public QObject {
         j.pesoLiquido = 12.5;
         // an earlier lot this label did not reprocess: a cancellation leaves it alone
         j.reprocessamento = 1;
-        j.idLoteAnteriorRep = testDb->scalar(
-            QStringLiteral("SELECT id_lote_entrada FROM velox_pcp.lote_entrada WHERE numero_caixa = '123'")).toDouble();
+        j.idLoteAnteriorRep
+            = testDb
+                  ->scalar(QStringLiteral(
+                      "SELECT id_lote_entrada FROM velox_pcp.lote_entrada WHERE numero_caixa = '123'"))
+                  .toDouble();
         return j;
     }
     bool run(const TEtiqueta& j)
@@ -158,8 +161,9 @@ private Q_SLOTS:
         QCOMPARE(portBytes(), QByteArray("CX:123P-9\r\n"));
         QCOMPARE(labelFiles(), QStringList());
         QVERIFY(takeMessages().isEmpty());
-        QCOMPARE(testDb->scalar(QStringLiteral(
-                     "SELECT data_utilizacao IS NOT NULL FROM velox_ven.layout_exp WHERE id_layout_exp = 930")),
+        QCOMPARE(
+            testDb->scalar(QStringLiteral(
+                "SELECT data_utilizacao IS NOT NULL FROM velox_ven.layout_exp WHERE id_layout_exp = 930")),
             QStringLiteral("t"));
     }
 
@@ -266,8 +270,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, porta);
         QFETCH(bool, ok);
-        testDb->exec(QStringLiteral("DELETE FROM velox_pcp.segunda_via; "
-                                    "UPDATE velox_pcp.lote_entrada SET segunda_via = 0 WHERE numero_caixa = '123'"));
+        testDb->exec(
+            QStringLiteral("DELETE FROM velox_pcp.segunda_via; "
+                           "UPDATE velox_pcp.lote_entrada SET segunda_via = 0 WHERE numero_caixa = '123'"));
         TEtiqueta j = job(930);
         j.seta2ViaImpressa = true;
         j.idLoteEntrada = j.idLoteAnteriorRep;
@@ -276,9 +281,11 @@ private Q_SLOTS:
             j.portaImpressora = porta;
         QCOMPARE(run(j), ok);
         takeMessages();
-        QCOMPARE(testDb->scalar(QStringLiteral("SELECT segunda_via FROM velox_pcp.lote_entrada WHERE numero_caixa = '123'")),
+        QCOMPARE(testDb->scalar(QStringLiteral(
+                     "SELECT segunda_via FROM velox_pcp.lote_entrada WHERE numero_caixa = '123'")),
             ok ? QStringLiteral("1") : QStringLiteral("0"));
-        QCOMPARE(testDb->scalar(QStringLiteral("SELECT count(*) || '|' || max(estacao) FROM velox_pcp.segunda_via")),
+        QCOMPARE(testDb->scalar(
+                     QStringLiteral("SELECT count(*) || '|' || max(estacao) FROM velox_pcp.segunda_via")),
             QStringLiteral("1|BAL-1"));
         QCOMPARE(labelFiles(), QStringList());
     }
