@@ -8,6 +8,11 @@
 // process-wide port lock from its start to its end, so such runs print one after the other, in
 // the order in which they were created.
 //
+// Classic layouts are written to a label file in QDir::tempPath() + "/VELOX/" ("etiqueta_" + box
+// number, or that name with the time when it is taken) and sent from there, or, with a Unicode
+// field, sent as one text. A label that fails after rendering began is cancelled
+// (CancelProductionLabel) with its failure code; the label file is deleted on every path.
+//
 // Thread contract: CriarEtq may be called from any thread (normally the UI thread). A generator
 // touches the caller's controls, lists and the message window only on the UI thread, through
 // ui::runOnUiThread, and waits for each such step. The controls a job refers to are held through

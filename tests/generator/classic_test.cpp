@@ -184,6 +184,31 @@ private Q_SLOTS:
         QVERIFY(leftover.remove());
     }
 
+    // With the plain and the time-stamped names both taken, the label fails with code 03 and
+    // both files, which belong to other runs, stay.
+    void noFreeFileNameFailsAndLeavesOtherFiles()
+    {
+        QVERIFY(QDir().mkpath(labelFolder()));
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList taken { QStringLiteral("etiqueta_123") };
+        for (int s = 0; s < 10; ++s)
+            taken << QStringLiteral("etiqueta_123")
+                    + now.addSecs(s).toString(QStringLiteral("ddMMyy_hh_mm_ss"));
+        for (const QString& name : taken) {
+            QFile f(labelFolder() + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(!run(job(930)));
+        const QList<Message> shown = takeMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith(code03(930, "Caixa")), qPrintable(shown[0].text));
+        QCOMPARE(portBytes(), QByteArray());
+        taken.sort();
+        QCOMPARE(labelFiles(), taken);
+        for (const QString& name : taken)
+            QVERIFY(QFile::remove(labelFolder() + name));
+    }
+
     // A box number cannot lead the file out of the label folder.
     void boxNumberStaysInTheFileName()
     {
