@@ -1,13 +1,18 @@
 #include "generator/U_GeraEtiquetaProducao.h"
 
 #include "generator/LabelParameters.h"
+#include "output/PrinterTransport.h"
 #include "output/U_EtiquetaZPL.h"
+#include "output/U_FormatacaoLayout.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/Globals.h"
+#include "shell/SharedRoutines.h"
 #include "shell/U_MensagemPadrao.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QWidget>
@@ -125,8 +130,6 @@ QString TGeraEtiquetaTesteira::UnsupportedStep() const
         step = QStringLiteral("vínculo com os lotes de abate");
     else if (etiqueta.atualizaPrateleira)
         step = QStringLiteral("endereçamento em prateleira");
-    else if (etiqueta.seta2ViaImpressa && etiqueta.imprimeTesteira)
-        step = QStringLiteral("segunda via");
     if (step.isEmpty())
         return {};
     return QStringLiteral(
@@ -157,9 +160,13 @@ void TGeraEtiquetaTesteira::Execute()
             // only label.
             validouEtq = true;
             etiqueta.retornoValidacaoTesteira = true;
+            reprocessamentoGravado = false;
             if (validouEtq && etiqueta.imprimeTesteira) {
-                if (PrintLabel(false))
-                    PrintLabel(true);
+                if (etiqueta.seta2ViaImpressa)
+                    MarkSecondCopy(dataBaseNameThread, etiqueta);
+                const bool printed = PrintLabel(false) && PrintLabel(true);
+                if (!printed && etiqueta.seta2ViaImpressa)
+                    UnmarkSecondCopy(dataBaseNameThread, etiqueta);
             }
             StepProgressBar();
             ShowProgressText();
@@ -203,9 +210,7 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
         layoutId = etiqueta.idLayoutImpressaoSecundaria;
     }
 
-    bool printed = false;
-    QString layoutSql;
-    int novoLayout = 0;
+    LayoutRow layout;
     {
         db::Query q(dataBaseNameThread,
             QStringLiteral("SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, "
@@ -220,18 +225,22 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
                 20, true);
             throw RunEnded {};
         }
-        layoutSql = q.field(QStringLiteral("SQL")).toString();
-        novoLayout = q.field(QStringLiteral("NOVO_LAYOUT")).toInt();
+        layout.id = q.field(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
+        layout.descricao = q.field(QStringLiteral("DESCRICAO")).toString();
+        layout.sql = q.field(QStringLiteral("SQL")).toString();
+        layout.ativo
+            = q.field(QStringLiteral("ATIVO")).isNull() || q.field(QStringLiteral("ATIVO")).toInt() != 0;
+        layout.novo = q.field(QStringLiteral("NOVO_LAYOUT")).toInt() == 1;
     }
 
-    if (novoLayout != 1) {
-        ShowMessage(QStringLiteral("O Layout Informado(%1) é do tipo clássico, cuja impressão ainda não está "
-                                   "disponível no gerador de etiquetas!")
-                        .arg(LayoutIdText(layoutId)),
-            20, true);
-        throw RunEnded {};
+    if (!layout.novo) {
+        const bool printed = PrintClassicLabel(layoutId, layout);
+        etiquetaImpressa = printed;
+        return printed;
     }
 
+    bool printed = false;
+    const QString& layoutSql = layout.sql;
     // The layout's own statement tells which label values to supply.
     const QStringList names = db::Query(dataBaseNameThread, layoutSql).paramNames();
     TParametrosEtiquetaList list;
@@ -246,6 +255,179 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
     return printed;
 }
 
+// ---- classic layouts ---------------------------------------------------------------------------
+
+namespace {
+
+// Deletes the label file this label created, on every way out.
+class OwnFile {
+public:
+    void take(const QString& name) { name_ = name; }
+    ~OwnFile()
+    {
+        if (!name_.isEmpty())
+            QFile::remove(name_);
+    }
+
+private:
+    QString name_;
+};
+
+} // namespace
+
+QString ClassicLabelFileBase(const QString& numeroCaixa)
+{
+    QString name = QStringLiteral("etiqueta_") + numeroCaixa;
+    for (QChar& c : name) {
+        const bool plain = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_')
+            || c == QLatin1Char('-');
+        if (!plain)
+            c = QLatin1Char('_');
+    }
+    return name;
+}
+
+bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& layout)
+{
+    if (etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.trimmed().isEmpty()) {
+        // Marking the slaughter records printed belongs to the lot steps, not available yet.
+        ShowMessage(
+            QStringLiteral("Etiqueta não gerada: a etapa de marcação dos registros de abate ainda não "
+                           "está disponível no gerador de etiquetas!"),
+            20, true);
+        throw RunEnded {};
+    }
+
+    const QString folder = QDir::tempPath() + QStringLiteral("/VELOX/");
+    QDir().mkpath(folder);
+
+    db::Database* database = db::Database::byAlias(dataBaseNameThread);
+    if (!database)
+        throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(dataBaseNameThread));
+
+    bool printed = false;
+    bool cancelled = false;
+    bool unicode = false;
+    QString fileName;
+    OwnFile ownFile;
+    QString noRowsMessage;
+    try {
+        const QString base = folder + ClassicLabelFileBase(etiqueta.numeroCaixa);
+        fileName = base;
+        for (int attempts = 0; QFile::exists(fileName); ++attempts) {
+            if (attempts == 11)
+                throw app::Error(QStringLiteral("O arquivo %1 já existe!").arg(fileName));
+            fileName = base + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyy_hh_mm_ss"));
+        }
+
+        if (!layout.ativo) {
+            ShowMessage(QStringLiteral("O Layout Informado(%1) encontra-se inativo! Por favor, verifique!")
+                            .arg(LayoutIdText(layoutId)),
+                20, true);
+            throw app::Error(QStringLiteral("Layout inativo."));
+        }
+
+        const QString statement
+            = etiqueta.sqlFixaImpressao.trimmed().isEmpty() ? layout.sql : etiqueta.sqlFixaImpressao;
+        db::Query data(*database, statement);
+        const QStringList names = data.paramNames();
+        const std::vector<ClassicLayoutParameter> values = ClassicLayoutLabelParameters(etiqueta, names);
+        for (const ClassicLayoutParameter& p : values)
+            data.bind(p.name, p.value, p.type);
+        data.open();
+
+        const classic::FormattingStatement formatting
+            = classic::BuildLayoutStatement(*database, layout.id, data);
+        unicode = formatting.unicode;
+        Impressaodll = unicode;
+        data.setSql(formatting.sql, true);
+        data.open();
+
+        if (data.rowCount() == 0) {
+            QString list;
+            for (const QString& name : names) {
+                QVariant value;
+                for (const ClassicLayoutParameter& p : values)
+                    if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                        value = p.value;
+                list += name + QStringLiteral(" = ") + ColumnText(value) + QLatin1Char('\n');
+            }
+            noRowsMessage = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! "
+                                           "Parametros: %2Total parametros: %3")
+                                .arg(LayoutIdText(layoutId), list)
+                                .arg(names.size());
+        } else {
+            QFile file(fileName);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                throw app::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                                     .arg(fileName, file.errorString()));
+            ownFile.take(fileName);
+            QString text;
+            if (unicode) {
+                text = classic::LabelUnicodeText(data);
+            } else {
+                for (const QString& line : classic::LabelLines(data)) {
+                    if (file.write(output::toAnsi(line.trimmed()) + "\r\n") < 0)
+                        throw app::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2")
+                                             .arg(fileName, file.errorString()));
+                }
+            }
+            printed = true;
+            try {
+                if (unicode)
+                    SendTextToPort(text, etiqueta.portaImpressora);
+                else if (!file.flush())
+                    throw app::Error(file.errorString());
+                file.close();
+            } catch (const std::exception&) {
+                printed = false; // the transport has nothing to add here
+            }
+        }
+    } catch (const std::exception& e) {
+        const QString message
+            = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n")
+            + LayoutIdText(layout.id) + QStringLiteral(" - ") + layout.descricao + QStringLiteral("!\n\n")
+            + app::messageOf(e);
+        ShowMessage(message, 9, true);
+        CancelLabel(QStringLiteral("03-") + message);
+        printed = false;
+        cancelled = true;
+    }
+    if (!noRowsMessage.isEmpty()) {
+        mensagemSincronizada = noRowsMessage;
+        tamanhoFonteMsg = 20;
+        disparaSomErro = true;
+        CancelLabel(QStringLiteral("02-") + noRowsMessage);
+        ShowSyncMessage();
+        printed = false;
+        cancelled = true;
+    }
+
+    // On every path.
+    Impressaodll = false;
+    if (layoutId != 0)
+        MarkLayoutUsed(dataBaseNameThread, layoutId);
+    if (!unicode && !cancelled) {
+        const SyncMessage report = [this](const QString& text, int fontSize, bool errorSound) {
+            ShowMessage(text, fontSize, errorSound);
+        };
+        try {
+            if (etiqueta.usaSpoolImpressora)
+                printed = SendFileToSpooler(fileName, QString(), report) == 0;
+            else
+                printed = !SendFileToPort(fileName, etiqueta.portaImpressora, report);
+        } catch (...) {
+            CancelLabel(QStringLiteral("04-Falha na impressão"));
+            throw;
+        }
+        if (!printed)
+            CancelLabel(QStringLiteral("04-Falha na impressão"));
+    }
+    return printed;
+}
+
 void TGeraEtiquetaTesteira::BuildNewLayoutParameters(
     const QStringList& statementParams, TParametrosEtiquetaList& list) const
 {
@@ -255,6 +437,94 @@ void TGeraEtiquetaTesteira::BuildNewLayoutParameters(
     // After the recognised names, so that those win over a typed parameter of the same name.
     for (const TParametroAdicional& extra : etiqueta.Q_ParametrosAdicionais)
         list.Add(extra.parametro, extra.valor, TIPO_DADOS_TEXTO);
+}
+
+// ---- cancellation and second copy ------------------------------------------------------------
+
+void CancelProductionLabel(
+    const QString& alias, const TEtiqueta& job, bool reprocessingRecorded, const QString& reason)
+{
+    const bool shelf = job.atualizaPrateleira;
+    const bool lot = job.geraLoteEntrada;
+    const bool reprocessing = job.reprocessamento == 1 && reprocessingRecorded;
+    if (!shelf && !lot && !reprocessing)
+        return;
+    db::Database* database = db::Database::byAlias(alias);
+    if (!database)
+        throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(alias));
+    database->atomically([&] {
+        if (shelf) {
+            db::Query q(*database,
+                QStringLiteral("UPDATE velox_pcp.item_prateleira SET id_lote_entrada = NULL "
+                               "WHERE id_lote_entrada = :id_lote_entrada"));
+            q.bind(QStringLiteral("id_lote_entrada"), job.idLoteEntradaGerado, db::Type::Float);
+            q.exec();
+        }
+        if (lot) {
+            // Sets the cancellation flag and the reason for the delete trigger, and resets the flag
+            // also when the delete fails.
+            db::Query q(*database,
+                QStringLiteral(
+                    "SELECT velox_pcp.pkg_lote_entrada_cancelar_impressao(:id_lote_entrada, :motivo)"));
+            q.bind(QStringLiteral("id_lote_entrada"), job.idLoteEntradaGerado, db::Type::Float);
+            q.bindText(QStringLiteral("motivo"), reason);
+            q.exec();
+        }
+        if (reprocessing) {
+            db::Query restore(*database,
+                QStringLiteral("UPDATE VELOX_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 0, CANCELADO = 0 "
+                               "WHERE ID_LOTE_ENTRADA = :id_lote_entrada"));
+            restore.bind(QStringLiteral("id_lote_entrada"), job.idLoteAnteriorRep, db::Type::Float);
+            restore.exec();
+            db::Query account(*database,
+                QStringLiteral("DELETE FROM velox_pcp.conta_corrente_lote WHERE id_conta_corrente_lote = "
+                               "(SELECT max(c.id_conta_corrente_lote) FROM velox_pcp.conta_corrente_lote c "
+                               "WHERE c.id_lote_entrada = :id_lote_entrada "
+                               "AND c.data_criacao BETWEEN date_trunc('day', localtimestamp(0)) "
+                               "AND date_trunc('day', localtimestamp(0)) + interval '0.99999 day')"));
+            account.bind(QStringLiteral("id_lote_entrada"), job.idLoteAnteriorRep, db::Type::Float);
+            account.exec();
+        }
+    });
+}
+
+void MarkSecondCopy(const QString& alias, const TEtiqueta& job)
+{
+    db::Database* database = db::Database::byAlias(alias);
+    if (!database)
+        throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(alias));
+    database->atomically([&] {
+        db::Query mark(*database,
+            QStringLiteral(
+                "UPDATE velox_pcp.lote_entrada SET segunda_via = 1 WHERE numero_caixa = :numero_caixa"));
+        mark.bindText(QStringLiteral("numero_caixa"), job.numeroCaixa);
+        mark.exec();
+        db::Query record(*database,
+            QStringLiteral(
+                "INSERT INTO VELOX_PCP.SEGUNDA_VIA (ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, ESTACAO) "
+                "VALUES (:ID_LOTE_ENTRADA, :ID_MOTIVO_SEGUNDA_VIA, :ESTACAO)"));
+        record.bind(QStringLiteral("ID_LOTE_ENTRADA"), job.idLoteEntrada, db::Type::Float);
+        record.bind(QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"), job.idMotivoSegundaVia, db::Type::Float);
+        record.bindText(QStringLiteral("ESTACAO"), job.nomeTerminal);
+        record.exec();
+    });
+}
+
+void UnmarkSecondCopy(const QString& alias, const TEtiqueta& job)
+{
+    db::Database* database = db::Database::byAlias(alias);
+    if (!database)
+        throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(alias));
+    db::Query unmark(*database,
+        QStringLiteral(
+            "UPDATE velox_pcp.lote_entrada SET segunda_via = 0 WHERE numero_caixa = :numero_caixa"));
+    unmark.bindText(QStringLiteral("numero_caixa"), job.numeroCaixa);
+    unmark.exec();
+}
+
+void TGeraEtiquetaTesteira::CancelLabel(const QString& motivo)
+{
+    CancelProductionLabel(dataBaseNameThread, etiqueta, reprocessamentoGravado, motivo);
 }
 
 // ---- messages and user-interface steps --------------------------------------------------------

@@ -8,6 +8,11 @@
 // process-wide port lock from its start to its end, so such runs print one after the other, in
 // the order in which they were created.
 //
+// Classic layouts are written to a label file in QDir::tempPath() + "/VELOX/" ("etiqueta_" + box
+// number, or that name with the time when it is taken) and sent from there, or, with a Unicode
+// field, sent as one text. A label that fails after rendering began is cancelled
+// (CancelProductionLabel) with its failure code; the label file is deleted on every path.
+//
 // Thread contract: CriarEtq may be called from any thread (normally the UI thread). A generator
 // touches the caller's controls, lists and the message window only on the UI thread, through
 // ui::runOnUiThread, and waits for each such step. The controls a job refers to are held through
@@ -179,6 +184,24 @@ struct TEtiqueta {
     QVariant idRastreioOrigem; // 111
 };
 
+// Takes a recorded label back (reason: the failure code and its text), on the job's alias, in
+// one transaction that commits only when a step ran: frees the job's shelf slot
+// (atualizaPrateleira), deletes its lot keeping the reason (geraLoteEntrada; the per-connection
+// cancellation flag is reset also when the delete fails), and, when reprocessingRecorded,
+// restores the earlier lot and deletes its newest current-account row of today. A job with none
+// of these steps sends no statement. Errors go to the caller; what the steps did is undone.
+void CancelProductionLabel(
+    const QString& alias, const TEtiqueta& job, bool reprocessingRecorded, const QString& reason);
+
+// Second copy of a box: marks every lot of the box number and records why and where
+// (VELOX_PCP.SEGUNDA_VIA); the unmark after a failed print leaves that record.
+void MarkSecondCopy(const QString& alias, const TEtiqueta& job);
+void UnmarkSecondCopy(const QString& alias, const TEtiqueta& job);
+
+// Name of a classic label's temporary file for a box number: characters that could leave the
+// folder or change the name's meaning are replaced by '_'.
+QString ClassicLabelFileBase(const QString& numeroCaixa);
+
 // The generator: a job running on a pooled thread. It frees itself when its run has ended; a
 // pointer the creator keeps is valid only until then.
 class TGeraEtiquetaTesteira : public PooledJob {
@@ -203,6 +226,12 @@ public:
     QString dataBaseNameThread;
     std::atomic<bool> FprocessoTerminado { false };
     TLoteAbate* loteAbate = nullptr; // kept for callers; the generator neither sets nor reads it
+    // Set by the lot step when it recorded the reprocessing of idLoteAnteriorRep for the current
+    // label: only then does a cancellation undo that reprocessing.
+    bool reprocessamentoGravado = false;
+
+    // Takes the current label back (see CancelProductionLabel). Generator thread.
+    void CancelLabel(const QString& motivo);
 
     // ---- seams for the module and its tests ----
     // Presents a generator message (UI thread). Default: ShowStandardMessage.
@@ -227,6 +256,14 @@ private:
     void Execute();
     void PrepareRun();
     bool PrintLabel(bool secundaria);
+    struct LayoutRow {
+        double id = 0; // ID_LAYOUT_EXP
+        QString descricao;
+        QString sql;
+        bool ativo = true;
+        bool novo = false; // NOVO_LAYOUT = 1
+    };
+    bool PrintClassicLabel(double layoutId, const LayoutRow& layout);
     QString UnsupportedStep() const;
 
     // Messages: fill the three message fields and show them on the UI thread.

@@ -1,7 +1,7 @@
 /* A small host program: it connects to the database, leaves the session parameters for the
  * module, loads the module and calls its three exports, as the plant's application does.
  *
- *   etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [CONNINFO]
+ *   etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [--inconsistencia] [CONNINFO]
  *
  * CONNINFO is a libpq connection string (default: $ETIQUETA_DB). The plug-in defaults to
  * libetiqueta_interna.so in the folder of this program. A modeless window cannot outlive this
@@ -21,12 +21,14 @@ typedef void (*LibExitFn)(void);
 static void usage(FILE* out)
 {
     fprintf(out,
-            "usage: etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [CONNINFO]\n"
+            "usage: etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [--inconsistencia] [CONNINFO]\n"
             "  CONNINFO   libpq connection string (default: $ETIQUETA_DB)\n"
             "  --plugin   the module (default: libetiqueta_interna.so beside this program)\n"
             "  --language user-interface language handed to the module: 1 Portuguese, 2 Spanish, 3 English (default 1)\n"
             "  --company  current company handed to the module (default 1)\n"
-            "  --modeless open the window modelessly (the call returns at once)\n");
+            "  --modeless open the window modelessly (the call returns at once)\n"
+            "  --inconsistencia  record demo accounting inconsistencies in the session, so that\n"
+            "             the next label reversal fails its accounting check and opens the report\n");
 }
 
 /* libetiqueta_interna.so in the folder of this program. */
@@ -65,6 +67,31 @@ static int put_parameter(PGconn* conn, const char* name, const char* value, int 
     return ok ? 0 : -1;
 }
 
+/* Demo: pending accounting inconsistencies of this session (the module shares it). */
+static int put_inconsistencies(PGconn* conn)
+{
+    static const char* const rows[][3] = {
+        {"1001", "NF-000123", "Conta contábil de estoque não informada para o produto"},
+        {"1002", "NF-000124", "Centro de custo inativo na data do movimento"},
+        {"1003", "EST-000045", "Histórico padrão não cadastrado para o estorno de etiqueta"},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        const char* values[3] = {rows[i][0], rows[i][1], rows[i][2]};
+        PGresult* res = PQexecParams(conn,
+                                     "SELECT velox_fis.pkg_inconsistencia_contabil_registrar("
+                                     "1, CAST($1 AS numeric), 'ETQ', $2, $3)",
+                                     3, NULL, values, NULL, NULL, 0);
+        int ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        if (!ok)
+            fprintf(stderr, "etiqueta_host: cannot record the demo inconsistencies: %s",
+                    PQresultErrorMessage(res));
+        PQclear(res);
+        if (!ok)
+            return -1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     char plugin_buf[PATH_MAX];
@@ -73,6 +100,7 @@ int main(int argc, char** argv)
     const char* company = "1";
     const char* conninfo = NULL;
     int modal = 1;
+    int inconsistencies = 0;
 
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -81,6 +109,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (strcmp(a, "--modeless") == 0) {
             modal = 0;
+        } else if (strcmp(a, "--inconsistencia") == 0) {
+            inconsistencies = 1;
         } else if (strcmp(a, "--plugin") == 0 || strcmp(a, "--language") == 0 || strcmp(a, "--company") == 0) {
             if (i + 1 >= argc) {
                 fprintf(stderr, "etiqueta_host: %s needs a value\n", a);
@@ -132,7 +162,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (put_parameter(conn, "LANGUAGE", language, 1) != 0
-        || put_parameter(conn, "DEFAULT COMPANY", company, 2) != 0) {
+        || put_parameter(conn, "DEFAULT COMPANY", company, 2) != 0
+        || (inconsistencies && put_inconsistencies(conn) != 0)) {
         PQfinish(conn);
         return 1;
     }

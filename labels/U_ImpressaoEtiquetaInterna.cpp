@@ -10,6 +10,7 @@
 #include "shell/U_Datamodule_Library.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
@@ -298,6 +299,9 @@ TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_S
     setObjectName(QStringLiteral("F_ImpressaoEtiquetaInterna"));
     setWindowTitle(QStringLiteral("Impressão Etiqueta Interna"));
     buildControls();
+    // Without a window manager the maximised state alone does nothing: take the screen's area.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     showReversal = [this] { ShowReversalWindow(*this); };
     showImageUpload = [] { ShowImageUploadWindow(); };

@@ -307,18 +307,11 @@ private Q_SLOTS:
         QTest::newRow("production lot") << "geraLoteEntrada" << refused("gravação do lote de produção");
         QTest::newRow("slaughter lots") << "atualizaLoteAbate" << refused("vínculo com os lotes de abate");
         QTest::newRow("shelf slot") << "atualizaPrateleira" << refused("endereçamento em prateleira");
-        QTest::newRow("second copy") << "seta2ViaImpressa" << refused("segunda via");
-        QTest::newRow("classic layout")
-            << "classic"
-            << "O Layout Informado(923) é do tipo clássico, cuja impressão ainda não está disponível "
-               "no gerador de etiquetas!";
     }
     void jobWithAStepNotAvailableFailsWithItsMessage()
     {
         QFETCH(QString, option);
         QFETCH(QString, message);
-        sql(QStringLiteral("DELETE FROM velox_ven.layout_exp WHERE id_layout_exp = 923"));
-        layout(923, QStringLiteral("SELECT 1 AS v"), QStringLiteral("<<V>>"), 0);
         TEtiqueta job = boxJob(1, QStringLiteral("nunca"));
         if (option.startsWith(QLatin1String("numeroCaixa="))) {
             job.numeroCaixa = option.section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0);
@@ -329,9 +322,6 @@ private Q_SLOTS:
         job.geraLoteEntrada = option == QLatin1String("geraLoteEntrada");
         job.atualizaLoteAbate = option == QLatin1String("atualizaLoteAbate") ? 1 : 0;
         job.atualizaPrateleira = option == QLatin1String("atualizaPrateleira");
-        job.seta2ViaImpressa = option == QLatin1String("seta2ViaImpressa");
-        if (option == QLatin1String("classic"))
-            job.idLayoutImpressao = 923;
         QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
         QVERIFY(WaitForGenerators(30000));
         const auto shown = takeMessages();

@@ -1,0 +1,320 @@
+// Generator runs printing classic layouts: the label file written in the temporary folder and
+// sent to a file port, the Unicode direct send, each failure code with its messages, and the
+// second-copy mark around the print. No run leaves a label file behind.
+#include "generator/U_GeraEtiquetaProducao.h"
+#include "platform/db/Database.h"
+#include "shell/Globals.h"
+#include "support/TestDb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct Message {
+    QString text;
+    int fontSize;
+};
+
+// Layout 930: two records from the box number and product, no row when the weight is 0.
+// Layout 931: a Unicode field. Layout 932: inactive. Layout 933: asks for DATA, which the
+// classic path does not supply.
+const char* const fixture = R"SQL(
+DELETE FROM velox_ven.layout_exp WHERE id_layout_exp BETWEEN 930 AND 939;
+DELETE FROM velox_pcp.segunda_via;
+DELETE FROM velox_pcp.lote_entrada WHERE numero_caixa = '123';
+INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql) VALUES
+  (930, 'Caixa', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto WHERE :PESO > 0'),
+  (931, 'Caixa Unicode', 1, NULL, 'SELECT :NUMERO_CAIXA AS caixa, ''4100e700'' AS desc_hexa'),
+  (932, 'Inativo', 0, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto WHERE :PESO > 0'),
+  (933, 'Com data', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto, :DATA AS d');
+INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES
+  (9301, 930, 1, 'Caixa', 'S', 0), (9302, 930, 2, 'Produto', 'S', 0),
+  (9311, 931, 1, 'Texto', 'S', 0),
+  (9321, 932, 1, 'Caixa', 'S', 0), (9322, 932, 2, 'Produto', 'S', 0),
+  (9331, 933, 1, 'Caixa', 'S', 0);
+INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho,
+                                        conteudo, elimina_espaco_vazio) VALUES
+  (93011, 9301, 1, 'L', NULL, 3, 'CX:', 0), (93012, 9301, 2, 'V', NULL, 10, 'CAIXA', 0),
+  (93021, 9302, 1, 'V', NULL, 8, 'PRODUTO', 0),
+  (93111, 9311, 1, 'U', NULL, 10, 'DESC_HEXA', 1), (93112, 9311, 2, 'V', NULL, 3, 'CAIXA', 0),
+  (93211, 9321, 1, 'L', NULL, 3, 'CX:', 0), (93221, 9322, 1, 'V', NULL, 8, 'PRODUTO', 0),
+  (93311, 9331, 1, 'V', NULL, 10, 'CAIXA', 0);
+INSERT INTO velox_pcp.lote_entrada (numero_caixa, reprocessamento, cancelado) VALUES ('123', 1, 1);
+)SQL";
+
+QString code03(int layout, const char* descricao)
+{
+    return QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n%1 - %2!\n\n")
+        .arg(layout)
+        .arg(QString::fromUtf8(descricao));
+}
+
+} // namespace
+
+class ClassicTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    std::unique_ptr<TestDb> testDb;
+    std::unique_ptr<db::Database> database;
+    std::mutex m;
+    QList<Message> messages;
+    QList<bool> printed;
+
+    QString port() const { return tmp.filePath(QStringLiteral("porta.prn")); }
+    QString labelFolder() const { return QDir::tempPath() + QStringLiteral("/VELOX/"); }
+    QStringList labelFiles() const { return QDir(labelFolder()).entryList(QDir::Files); }
+    QByteArray portBytes() const
+    {
+        QFile f(port());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QList<Message> takeMessages()
+    {
+        std::lock_guard lk(m);
+        return std::exchange(messages, {});
+    }
+    TEtiqueta job(int layout)
+    {
+        TEtiqueta j;
+        j.imprimeTesteira = true;
+        j.qtdEtiquetas = 1;
+        j.portaImpressora = port();
+        j.idLayoutImpressao = layout;
+        j.numeroCaixa = QStringLiteral("123");
+        j.codigoProduto = QStringLiteral("P-9");
+        j.pesoLiquido = 12.5;
+        // an earlier lot this label did not reprocess: a cancellation leaves it alone
+        j.reprocessamento = 1;
+        j.idLoteAnteriorRep
+            = testDb
+                  ->scalar(QStringLiteral(
+                      "SELECT id_lote_entrada FROM velox_pcp.lote_entrada WHERE numero_caixa = '123'"))
+                  .toDouble();
+        return j;
+    }
+    bool run(const TEtiqueta& j)
+    {
+        {
+            std::lock_guard lk(m);
+            printed.clear();
+        }
+        if (!TGeraEtiquetaTesteira::CriarEtq(j, false) || !WaitForGenerators(30000))
+            return false;
+        std::lock_guard lk(m);
+        return printed.size() == 1 && printed[0];
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(tmp.isValid());
+        QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("sistema"))));
+        qputenv("TMPDIR", tmp.filePath(QStringLiteral("sistema")).toLocal8Bit());
+        QCOMPARE(QDir::tempPath(), tmp.filePath(QStringLiteral("sistema")));
+        testDb = std::make_unique<TestDb>();
+        database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        database->adopt(testDb->connect());
+        testDb->exec(QString::fromUtf8(fixture));
+        TGeraEtiquetaTesteira::setMessagePresenter([this](const QString& text, int size, bool) {
+            std::lock_guard lk(m);
+            messages.append({ text, size });
+        });
+        TGeraEtiquetaTesteira::setFinishedObserver([this](const TGeraEtiquetaTesteira& g) {
+            std::lock_guard lk(m);
+            printed.append(g.etiquetaImpressa);
+        });
+    }
+    void cleanupTestCase()
+    {
+        ShutdownGenerators();
+        TGeraEtiquetaTesteira::setMessagePresenter(nullptr);
+        TGeraEtiquetaTesteira::setFinishedObserver(nullptr);
+        database.reset();
+        testDb.reset();
+    }
+    void init()
+    {
+        QFile::remove(port());
+        takeMessages();
+        testDb->exec(QStringLiteral("UPDATE velox_ven.layout_exp SET data_utilizacao = NULL "
+                                    "WHERE id_layout_exp BETWEEN 930 AND 939"));
+    }
+    void cleanup()
+    {
+        QVERIFY(WaitForGenerators(30000));
+        QVERIFY(!PortLock().IsHeld());
+    }
+
+    // The label's lines go through the temporary file to the port; the file is gone afterwards
+    // and the layout's date of use is recorded.
+    void classicLabelReachesThePortThroughItsFile()
+    {
+        QVERIFY(run(job(930)));
+        QCOMPARE(portBytes(), QByteArray("CX:123P-9\r\n"));
+        QCOMPARE(labelFiles(), QStringList());
+        QVERIFY(takeMessages().isEmpty());
+        QCOMPARE(
+            testDb->scalar(QStringLiteral(
+                "SELECT data_utilizacao IS NOT NULL FROM velox_ven.layout_exp WHERE id_layout_exp = 930")),
+            QStringLiteral("t"));
+    }
+
+    // A file left over from an earlier run stays; the label uses the time-stamped name.
+    void leftoverFileStaysAndTheLabelUsesATimeStampedName()
+    {
+        QVERIFY(QDir().mkpath(labelFolder()));
+        QFile leftover(labelFolder() + QStringLiteral("etiqueta_123"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("antigo\r\n");
+        leftover.close();
+        QVERIFY(run(job(930)));
+        QCOMPARE(portBytes(), QByteArray("CX:123P-9\r\n"));
+        QCOMPARE(labelFiles(), QStringList { QStringLiteral("etiqueta_123") });
+        QVERIFY(leftover.open(QIODevice::ReadOnly));
+        QCOMPARE(leftover.readAll(), QByteArray("antigo\r\n"));
+        leftover.close();
+        QVERIFY(leftover.remove());
+    }
+
+    // With the plain and the time-stamped names both taken, the label fails with code 03 and
+    // both files, which belong to other runs, stay.
+    void noFreeFileNameFailsAndLeavesOtherFiles()
+    {
+        QVERIFY(QDir().mkpath(labelFolder()));
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList taken { QStringLiteral("etiqueta_123") };
+        for (int s = 0; s < 10; ++s)
+            taken << QStringLiteral("etiqueta_123")
+                    + now.addSecs(s).toString(QStringLiteral("ddMMyy_hh_mm_ss"));
+        for (const QString& name : taken) {
+            QFile f(labelFolder() + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(!run(job(930)));
+        const QList<Message> shown = takeMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith(code03(930, "Caixa")), qPrintable(shown[0].text));
+        QCOMPARE(portBytes(), QByteArray());
+        taken.sort();
+        QCOMPARE(labelFiles(), taken);
+        for (const QString& name : taken)
+            QVERIFY(QFile::remove(labelFolder() + name));
+    }
+
+    // A box number cannot lead the file out of the label folder.
+    void boxNumberStaysInTheFileName()
+    {
+        QCOMPARE(ClassicLabelFileBase(QStringLiteral("123")), QStringLiteral("etiqueta_123"));
+        QCOMPARE(ClassicLabelFileBase(QStringLiteral("../../x y")), QStringLiteral("etiqueta_______x_y"));
+    }
+
+    // A Unicode field: one text straight to the port, nothing left in the folder.
+    void unicodeLayoutSendsOneText()
+    {
+        QVERIFY(run(job(931)));
+        QCOMPARE(QString::fromUtf8(portBytes()), QStringLiteral("Aç123\r\n"));
+        QCOMPARE(labelFiles(), QStringList());
+    }
+
+    // Each failure: its messages, nothing at the port, no file left, the label not printed, the
+    // earlier lot this label did not reprocess untouched.
+    void failuresCancelTheLabelOnce_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<double>("peso");
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("sizes");
+
+        QTest::newRow("02: no row")
+            << 930 << 0.0 << QString()
+            << QStringList { "Etiqueta não impressa, faça a pesagem novamente.Layout (930) ! Parametros: "
+                             "NUMERO_CAIXA = 123\nCODIGO_PRODUTO = P-9\nPESO = 0\nTotal parametros: 3" }
+            << QList<int> { 20 };
+        QTest::newRow("03: inactive layout")
+            << 932 << 12.5 << QString()
+            << QStringList { "O Layout Informado(932) encontra-se inativo! Por favor, verifique!",
+                   code03(932, "Inativo") + "Layout inativo." }
+            << QList<int> { 20, 9 };
+        QTest::newRow("03: parameter the classic path does not supply")
+            << 933 << 12.5 << QString() << QStringList { code03(933, "Com data") } << QList<int> { 9 };
+        QTest::newRow("04: port that cannot be opened")
+            << 930 << 12.5 << QStringLiteral("/sem/porta/aqui") << QStringList() << QList<int>();
+    }
+    void failuresCancelTheLabelOnce()
+    {
+        QFETCH(int, layout);
+        QFETCH(double, peso);
+        QFETCH(QString, porta);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, sizes);
+        TEtiqueta j = job(layout);
+        j.pesoLiquido = peso;
+        if (!porta.isEmpty())
+            j.portaImpressora = porta;
+        QVERIFY(!run(j));
+        const QList<Message> shown = takeMessages();
+        if (texts.isEmpty()) {
+            QVERIFY(!shown.isEmpty()); // the transport's own messages
+        } else {
+            QCOMPARE(shown.size(), texts.size());
+            for (int i = 0; i < shown.size(); ++i) {
+                QVERIFY2(shown[i].text.startsWith(texts[i]), qPrintable(shown[i].text));
+                QCOMPARE(shown[i].fontSize, sizes[i]);
+            }
+        }
+        QCOMPARE(portBytes(), QByteArray());
+        QCOMPARE(labelFiles(), QStringList());
+        QCOMPARE(testDb->scalar(QStringLiteral("SELECT reprocessamento || '/' || cancelado FROM "
+                                               "velox_pcp.lote_entrada WHERE numero_caixa = '123'")),
+            QStringLiteral("1/1"));
+        QCOMPARE(testDb->scalar(QStringLiteral(
+                     "SELECT data_utilizacao IS NOT NULL FROM velox_ven.layout_exp WHERE id_layout_exp = %1")
+                                    .arg(layout)),
+            QStringLiteral("t"));
+    }
+
+    // A second copy keeps its mark when printed and loses it when the print fails; the record
+    // of why and where stays either way.
+    void secondCopyMarkFollowsThePrint_data()
+    {
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("printed") << QString() << true;
+        QTest::newRow("print failed") << QStringLiteral("/sem/porta/aqui") << false;
+    }
+    void secondCopyMarkFollowsThePrint()
+    {
+        QFETCH(QString, porta);
+        QFETCH(bool, ok);
+        testDb->exec(
+            QStringLiteral("DELETE FROM velox_pcp.segunda_via; "
+                           "UPDATE velox_pcp.lote_entrada SET segunda_via = 0 WHERE numero_caixa = '123'"));
+        TEtiqueta j = job(930);
+        j.seta2ViaImpressa = true;
+        j.idLoteEntrada = j.idLoteAnteriorRep;
+        j.nomeTerminal = QStringLiteral("BAL-1");
+        if (!porta.isEmpty())
+            j.portaImpressora = porta;
+        QCOMPARE(run(j), ok);
+        takeMessages();
+        QCOMPARE(testDb->scalar(QStringLiteral(
+                     "SELECT segunda_via FROM velox_pcp.lote_entrada WHERE numero_caixa = '123'")),
+            ok ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(testDb->scalar(
+                     QStringLiteral("SELECT count(*) || '|' || max(estacao) FROM velox_pcp.segunda_via")),
+            QStringLiteral("1|BAL-1"));
+        QCOMPARE(labelFiles(), QStringList());
+    }
+};
+
+QTEST_MAIN(ClassicTest)
+#include "classic_test.moc"
