@@ -1,5 +1,6 @@
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 
+#include "labels/U_ImpressaoEtiquetaInternaDetalhe.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
 #include "labels/U_ImpressaoEtiquetaInternaJustificativa.h"
 
@@ -303,6 +304,7 @@ TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_S
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
+    showPrintRun = [this] { ShowPrintRunWindow(*this); };
     showReversal = [this] { ShowReversalWindow(*this); };
     showImageUpload = [] { ShowImageUploadWindow(); };
     // A new connection (DBSync) empties the lists until the next refresh.
