@@ -65,23 +65,6 @@ QTableView* newGrid(QWidget* parent, const QString& name, QAbstractItemModel* mo
 
 } // namespace
 
-// Moves the buttons, in this order, in front of the exit button: the left edge of the tool bar.
-void placeBeforeExit(QToolBar* bar, QWidget* exit, std::initializer_list<QWidget*> buttons)
-{
-    const auto actionOf = [bar](QWidget* w) -> QAction* {
-        for (QAction* a : bar->actions())
-            if (bar->widgetForAction(a) == w)
-                return a;
-        return nullptr;
-    };
-    QAction* exitAction = actionOf(exit);
-    for (QWidget* w : buttons) {
-        QAction* a = actionOf(w);
-        if (a && exitAction)
-            bar->insertAction(exitAction, a);
-    }
-}
-
 // ---- LocalDataset ---------------------------------------------------------------------------
 
 LocalDataset::LocalDataset(QObject* parent)
@@ -211,7 +194,7 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
     btnPorta = addToolButton(
         QStringLiteral("btnPorta"), QStringLiteral("&Porta"), QStringLiteral("Porta Impressora"));
     // "&Arquivos" at the left edge, "&Porta" and "&Sair" after it.
-    placeBeforeExit(ToolBar1, B_Sair, { btnConfirmar, btnPorta });
+    placeBeforeSair({ btnConfirmar, btnPorta });
     connect(
         btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
     connect(btnPorta, &QToolButton::clicked, this, [this] { ui::guard([this] { btnPortaClick(); }); });

@@ -56,9 +56,6 @@ private:
     RecordList rows_;
 };
 
-// Moves the buttons, in this order, in front of the exit button: the left edge of the tool bar.
-void placeBeforeExit(QToolBar* bar, QWidget* exit, std::initializer_list<QWidget*> buttons);
-
 class TF_ImpressaoEtiquetaInternaGRF : public TF_Single_Form5 {
     Q_OBJECT
 public:

@@ -56,7 +56,7 @@ TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(
 
     btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), QStringLiteral("&Enviar"),
         QStringLiteral("Envia .GRF para a Impressora"));
-    placeBeforeExit(ToolBar1, B_Sair, { btnConfirmar });
+    placeBeforeSair({ btnConfirmar });
     connect(
         btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
 

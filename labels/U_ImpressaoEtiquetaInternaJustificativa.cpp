@@ -58,23 +58,6 @@ const QString kDeleteEmptiedRecord
 const QString kAlreadyReversed
     = QStringLiteral("Esta impressão já foi estornada! Atualize a consulta e tente novamente.");
 
-// Moves the buttons, in this order, in front of the exit button: the left edge of the tool bar.
-void placeBeforeExit(QToolBar* bar, QWidget* exit, std::initializer_list<QWidget*> buttons)
-{
-    const auto actionOf = [bar](QWidget* w) -> QAction* {
-        for (QAction* a : bar->actions())
-            if (bar->widgetForAction(a) == w)
-                return a;
-        return nullptr;
-    };
-    QAction* exitAction = actionOf(exit);
-    for (QWidget* w : buttons) {
-        QAction* a = actionOf(w);
-        if (a && exitAction)
-            bar->insertAction(exitAction, a);
-    }
-}
-
 class MainWindowHistory : public ReversalRows {
 public:
     explicit MainWindowHistory(TF_ImpressaoEtiquetaInterna& window)
@@ -144,7 +127,7 @@ void TF_ImpressaoEtiquetaInternaJustificativa::build()
     B_Sair->setText(QStringLiteral("&Cancelar"));
     btnOk = addToolButton(QStringLiteral("btnOk"), QStringLiteral("&Ok"), QString());
     // "&Ok" at the left edge, "&Cancelar" right after it.
-    placeBeforeExit(ToolBar1, B_Sair, { btnOk });
+    placeBeforeSair({ btnOk });
     connect(btnOk, &QToolButton::clicked, this, [this] { ui::guard([this] { btnOkClick(); }); });
 
     edtJustificativa = new QPlainTextEdit(contentArea());

@@ -242,3 +242,19 @@ void TF_Single_Form5::keyPressEvent(QKeyEvent* event)
     }
     TF_Global_Form5::keyPressEvent(event);
 }
+
+void TF_Single_Form5::placeBeforeSair(std::initializer_list<QWidget*> buttons)
+{
+    const auto actionOf = [this](QWidget* w) -> QAction* {
+        for (QAction* a : ToolBar1->actions())
+            if (ToolBar1->widgetForAction(a) == w)
+                return a;
+        return nullptr;
+    };
+    QAction* exitAction = actionOf(B_Sair);
+    for (QWidget* w : buttons) {
+        QAction* a = actionOf(w);
+        if (a && exitAction)
+            ToolBar1->insertAction(exitAction, a);
+    }
+}

@@ -8,6 +8,8 @@
 //                    controls into contentArea() and its buttons into ToolBar1 after B_Sair.
 #include <QDialog>
 
+#include <initializer_list>
+
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -41,6 +43,8 @@ public:
     // Adds a flat tool bar button after the existing ones (objectName, caption, hint).
     QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint);
     void addToolSeparator();
+    // Moves tool bar buttons, in this order, in front of B_Sair: the left edge of the tool bar.
+    void placeBeforeSair(std::initializer_list<QWidget*> buttons);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override; // Enter navigation (key preview)
