@@ -378,10 +378,14 @@ private Q_SLOTS:
             QVERIFY(msg.errorSound);
         }
         QCOMPARE(printer->bytes(), QByteArray("^XA^FDseguinte^FS^XZ\r\n"));
+        // The failing run lets the next one print once it releases the port, so either may
+        // report its end first.
         const auto runs = takeFinished();
         QCOMPARE(runs.size(), 2);
-        QVERIFY(runs[0].terminado && !runs[0].impressa);
-        QCOMPARE(runs[0].iteracao, labelsTried);
+        const int failed = runs[0].impressa ? 1 : 0;
+        QVERIFY(runs[failed].terminado && !runs[failed].impressa);
+        QCOMPARE(runs[failed].iteracao, labelsTried);
+        QVERIFY(runs[1 - failed].terminado && runs[1 - failed].impressa);
     }
 
     // Termination requested during a label lets it finish and starts no further label.
