@@ -3,6 +3,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 "$ROOT/scripts/install_deps.sh"
+"$ROOT/scripts/render_tools.sh"
 "$ROOT/scripts/build.sh"
 admin="$("$ROOT/scripts/db_server.sh" start)"
 "$ROOT/scripts/db_create.sh" "$admin" etiqueta_template

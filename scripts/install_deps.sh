@@ -2,7 +2,9 @@
 # Installs the Debian packages the build, the tests and the demo need (only what is missing).
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-      libpq-dev libcups2-dev postgresql-15 postgresql-client-15 poppler-utils xvfb xauth fonts-liberation)
+      libpq-dev libcups2-dev postgresql-15 postgresql-client-15 poppler-utils xvfb xauth fonts-liberation zbar-tools)
+# Node.js renders printed labels in the tests; a machine may already have its own.
+command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
