@@ -11,7 +11,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <mutex>
 
 namespace ui {
@@ -180,28 +183,63 @@ void guard(const std::function<void()>& handler)
     }
 }
 
+namespace {
+
+    // The waiting side of runOnUiThread. Waiting on a standard condition variable (rather than
+    // Qt's blocking connection) keeps the hand-off visible to the thread sanitizer.
+    struct Handoff {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool ran = false;
+        std::exception_ptr failure;
+
+        void finish(bool hasRun, std::exception_ptr error)
+        {
+            {
+                std::lock_guard lk(mutex);
+                if (done)
+                    return;
+                done = true;
+                ran = hasRun;
+                failure = std::move(error);
+            }
+            finished.notify_all();
+        }
+    };
+
+} // namespace
+
 void runOnUiThread(const std::function<void()>& f)
 {
     if (onUiThread()) {
         f();
         return;
     }
-    std::exception_ptr failure;
-    const bool delivered = QMetaObject::invokeMethod(
+    auto handoff = std::make_shared<Handoff>();
+    // Released with the last copy of the posted call: a call dropped unrun (the application
+    // going away) wakes the caller instead of leaving it waiting for ever.
+    std::shared_ptr<Handoff> dropped(handoff.get(), [handoff](Handoff*) { handoff->finish(false, nullptr); });
+    const bool posted = QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [&] {
+        [&f, handoff, dropped] {
             try {
                 f();
+                handoff->finish(true, nullptr);
             } catch (...) {
-                failure = std::current_exception();
+                handoff->finish(true, std::current_exception());
             }
         },
-        Qt::BlockingQueuedConnection);
-    if (!delivered)
+        Qt::QueuedConnection);
+    dropped.reset();
+    std::unique_lock lk(handoff->mutex);
+    if (posted)
+        handoff->finished.wait(lk, [&] { return handoff->done; });
+    if (!posted || !handoff->ran)
         throw app::Error(
             QStringLiteral("Não foi possível executar a operação na linha de execução da tela."));
-    if (failure)
-        std::rethrow_exception(failure);
+    if (handoff->failure)
+        std::rethrow_exception(handoff->failure);
 }
 
 void setOpener(Opener opener) { replace(currentOpener, std::move(opener)); }

@@ -212,6 +212,33 @@ private Q_SLOTS:
         QVERIFY(ran);
     }
 
+    // A call the UI thread drops without running it (posted events discarded as the application
+    // goes away) wakes the worker with an error instead of leaving it waiting.
+    void droppedCallWakesTheWorker()
+    {
+        std::atomic<bool> ran { false };
+        std::atomic<bool> done { false };
+        QString caught;
+        std::thread worker([&] {
+            try {
+                ui::runOnUiThread([&] { ran = true; });
+            } catch (const app::Error& e) {
+                caught = e.message();
+            }
+            done = true;
+        });
+        QDeadlineTimer deadline(10000);
+        while (!done && !deadline.hasExpired()) {
+            QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+            QThread::msleep(1);
+        }
+        QVERIFY(done.load());
+        worker.join();
+        QVERIFY(!ran);
+        QCOMPARE(
+            caught, QStringLiteral("Não foi possível executar a operação na linha de execução da tela."));
+    }
+
     void messageFromAWorkerIsShownOnTheUiThread()
     {
         QThread* presentedOn = nullptr;
