@@ -238,4 +238,13 @@ private:
     QStringList generatorMessages_;
 };
 
+// Ends a test's plant after its label jobs; returns the errors and generator messages nobody
+// took, which a test that expects none checks with QVERIFY2.
+inline QString endPlant(std::unique_ptr<Plant>& plant)
+{
+    const QStringList left = plant->takeErrors() + plant->takeGeneratorMessages();
+    plant.reset();
+    return left.join(QLatin1Char('\n'));
+}
+
 } // namespace detalhe

@@ -57,11 +57,8 @@ private Q_SLOTS:
     void init() { plant = std::make_unique<Plant>(); }
     void cleanup()
     {
-        const QStringList errors = plant->takeErrors();
-        const QStringList generator = plant->takeGeneratorMessages();
-        plant.reset();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QVERIFY2(generator.isEmpty(), qPrintable(generator.join(QLatin1Char('\n'))));
+        const QString left = endPlant(plant);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     // The standard label (100 x 60 mm) has a template per printer resolution; each one printed

@@ -45,11 +45,8 @@ private Q_SLOTS:
     void init() { plant = std::make_unique<Plant>(); }
     void cleanup()
     {
-        const QStringList errors = plant->takeErrors();
-        const QStringList generator = plant->takeGeneratorMessages();
-        plant.reset();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QVERIFY2(generator.isEmpty(), qPrintable(generator.join(QLatin1Char('\n'))));
+        const QString left = endPlant(plant);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     // "&Imprimir" on an item that requires individual labels: three labels at the port in bar
