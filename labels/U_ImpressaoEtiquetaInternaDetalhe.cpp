@@ -163,6 +163,38 @@ public:
     }
 };
 
+// The gauge of a run of individually identified labels: shown for the run, hidden again on
+// every way out of it.
+class RunGauge {
+public:
+    RunGauge(QProgressBar* bar, QLabel* caption, int quantity)
+        : bar_(bar)
+        , caption_(caption)
+    {
+        bar_->setMaximum(quantity);
+        bar_->setValue(0);
+        bar_->show();
+        caption_->show();
+    }
+    ~RunGauge()
+    {
+        bar_->hide();
+        caption_->hide();
+    }
+    RunGauge(const RunGauge&) = delete;
+    RunGauge& operator=(const RunGauge&) = delete;
+
+    void labelDone(int n)
+    {
+        bar_->setValue(n);
+        bar_->repaint();
+    }
+
+private:
+    QProgressBar* bar_;
+    QLabel* caption_;
+};
+
 } // namespace
 
 static db::Database& dataBase()
@@ -603,14 +635,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::printThroughGenerator(
         return;
     }
 
-    const auto hideGauge = qScopeGuard([this] {
-        pgEtiqueta->hide();
-        lblEtiquetas->hide();
-    });
-    pgEtiqueta->setMaximum(quantity);
-    pgEtiqueta->setValue(0);
-    pgEtiqueta->show();
-    lblEtiquetas->show();
+    RunGauge gauge(pgEtiqueta, lblEtiquetas, quantity);
     const QVariant item = scheduleValue(QStringLiteral("ID_ITEM_TABELA_PCP"));
     const QString product = scheduleValue(QStringLiteral("CODIGO_PRODUTO")).toString();
     for (int n = 1; n <= quantity; ++n) {
@@ -619,8 +644,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::printThroughGenerator(
         TEtiqueta job = labelJob(layout, 1, port);
         job.codigoBarrasEtiquetaInterna = vCodigoBarras;
         TGeraEtiquetaTesteira::CriarEtq(job, true);
-        pgEtiqueta->setValue(n);
-        pgEtiqueta->repaint();
+        gauge.labelDone(n);
     }
 }
 
@@ -676,14 +700,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::printClassicLabels(
 
     const QList<classic::ClassicRecord> records = classic::LayoutRecords(dataBase(), layout.idLayoutExp);
     const double printId = insertPrintRecord(quantity, estacao);
-    const auto hideGauge = qScopeGuard([this] {
-        pgEtiqueta->hide();
-        lblEtiquetas->hide();
-    });
-    pgEtiqueta->setMaximum(quantity);
-    pgEtiqueta->setValue(0);
-    pgEtiqueta->show();
-    lblEtiquetas->show();
+    RunGauge gauge(pgEtiqueta, lblEtiquetas, quantity);
     const QVariant item = scheduleValue(QStringLiteral("ID_ITEM_TABELA_PCP"));
     const QString product = scheduleValue(QStringLiteral("CODIGO_PRODUTO")).toString();
     for (int n = 1; n <= quantity; ++n) {
@@ -698,8 +715,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::printClassicLabels(
                     vCodigoBarras = code.codigoBarra;
                     produceRecords(layout, records);
                 });
-            pgEtiqueta->setValue(n);
-            pgEtiqueta->repaint();
+            gauge.labelDone(n);
         } catch (...) {
             endOutputAfterFailure(port);
             throw;
