@@ -112,12 +112,22 @@ struct Pool {
     std::vector<PooledJob*> running;
     std::vector<std::thread> threads;
     int idleThreads = 0;
+    int startingThreads = 0; // created, not yet looking for work
     int limit = 8;
     bool stopThreads = false;
     std::atomic<bool> shuttingDown { false };
     std::mutex shutdownMutex; // one ShutdownGenerators at a time
 
     bool emptyLocked() const { return portQueue.empty() && otherQueue.empty() && running.empty(); }
+
+    // Queued jobs that need a thread of their own: every other job, and the first port job
+    // unless a port job runs (its thread takes the next one).
+    int jobsWaitingForAThreadLocked() const
+    {
+        const bool portRunning = std::any_of(
+            running.begin(), running.end(), [](const PooledJob* j) { return j->usesPortLock(); });
+        return static_cast<int>(otherQueue.size()) + (!portQueue.empty() && !portRunning ? 1 : 0);
+    }
 };
 
 Pool& pool()
@@ -166,6 +176,7 @@ void workerMain()
 {
     Pool& p = pool();
     std::unique_lock lk(p.m);
+    --p.startingThreads;
     while (!p.stopThreads) {
         PooledJob* job = takeRunnableLocked(p);
         if (!job) {
@@ -216,13 +227,15 @@ bool start(PooledJob* job)
     } else {
         p.otherQueue.push_back(job);
     }
-    // Port jobs run one at a time: a second one waiting needs no thread of its own, since the
-    // thread that runs the one before it takes it next.
-    const bool canRunSoon = !job->usesPortLock() || p.portQueue.size() == 1 || p.threads.empty();
-    if (p.idleThreads == 0 && canRunSoon && static_cast<int>(p.threads.size()) < p.limit)
+    // Every waiting job has an idle or starting thread to take it, or a new thread is made
+    // (up to the limit): a job never waits behind another one that happens to be running.
+    if (p.jobsWaitingForAThreadLocked() > p.idleThreads + p.startingThreads
+        && static_cast<int>(p.threads.size()) < p.limit) {
+        ++p.startingThreads;
         p.threads.emplace_back(workerMain);
-    else
+    } else {
         p.work.notify_all();
+    }
     return true;
 }
 
@@ -245,6 +258,13 @@ int threadCount()
     Pool& p = pool();
     std::lock_guard lk(p.m);
     return static_cast<int>(p.threads.size());
+}
+
+int idleThreadCount()
+{
+    Pool& p = pool();
+    std::lock_guard lk(p.m);
+    return p.idleThreads;
 }
 
 bool shuttingDown() { return pool().shuttingDown.load(); }

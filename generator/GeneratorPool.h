@@ -77,6 +77,8 @@ void setThreadLimit(int limit);
 int threadLimit();
 // Threads currently owned by the pool (running or idle).
 int threadCount();
+// Threads of the pool waiting for work.
+int idleThreadCount();
 
 // True while ShutdownGenerators() is stopping the jobs: generators then skip their
 // user-interface steps, since the windows are going away.

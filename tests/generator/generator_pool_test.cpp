@@ -3,6 +3,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -170,7 +171,8 @@ private Q_SLOTS:
         QVERIFY(!PortLock().IsHeld());
     }
 
-    // Print-queue jobs run side by side and do not wait behind port jobs whose lock is taken.
+    // Print-queue jobs run side by side and do not wait behind port jobs whose lock is taken,
+    // also when a thread is already idle, waiting for the port's turn, as they arrive.
     void spoolJobsDoNotWaitForThePortLock()
     {
         generator_pool::setThreadLimit(3);
@@ -178,12 +180,18 @@ private Q_SLOTS:
         PortLock().Acquire(); // someone prints to the port for a long time
         for (int i = 0; i < 50; ++i)
             generator_pool::start(new TestJob(log, i, true));
+        QVERIFY(waitFor([] { return generator_pool::idleThreadCount() == 1; }));
         std::atomic<int> together { 0 };
         std::atomic<bool> release { false };
+        const auto letGo = qScopeGuard([&] {
+            release = true;
+            if (PortLock().IsHeld())
+                PortLock().Release();
+        });
         for (int i = 0; i < 2; ++i)
             generator_pool::start(new TestJob(log, 100 + i, false, [&](TestJob&) {
                 ++together;
-                waitFor([&] { return release.load(); });
+                waitFor([&] { return release.load(); }, 60000);
             }));
         QVERIFY(waitFor([&] { return together.load() == 2; }));
         release = true;
