@@ -10,4 +10,10 @@ admin="$("$ROOT/scripts/db_server.sh" start)"
 "$ROOT/scripts/db_load.sh" --demo "${admin/dbname=postgres/dbname=etiqueta_template}"
 export ETIQUETA_TEST_ADMIN="$admin" ETIQUETA_TEST_TEMPLATE=etiqueta_template
 export ETIQUETA_SETTINGS="$ROOT/config/etiqueta_interna.ini"
-ctest --test-dir "${ETIQUETA_BUILD_DIR:-$ROOT/build}" --output-on-failure -j "$(nproc)" "$@"
+status=0
+ctest --test-dir "${ETIQUETA_BUILD_DIR:-$ROOT/build}" --output-on-failure -j "$(nproc)" "$@" || status=$?
+# The threaded parts once more under the thread sanitizer (ETIQUETA_SKIP_TSAN=1 leaves it out).
+if [ "${ETIQUETA_SKIP_TSAN:-0}" != 1 ]; then
+  "$ROOT/scripts/test_threads.sh" || status=$?
+fi
+exit $status
