@@ -52,8 +52,6 @@ QVariant RecordList::value(int row, const QString& name) const
 
 // ---- formats ------------------------------------------------------------------------------
 
-namespace {
-
 bool isNumber(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -70,6 +68,8 @@ bool isNumber(const QVariant& v)
         return false;
     }
 }
+
+namespace {
 
 const QLocale& brazil()
 {

@@ -59,6 +59,9 @@ struct GridColumn {
 // Display text of a value in a format (pt-BR separators).
 QString formatCell(const QVariant& value, CellFormat format);
 
+// True for values held as numbers (integers of any width or floating point).
+bool isNumber(const QVariant& v);
+
 // The history rows of one schedule row, shown by the detail table under it. The check-box
 // column SELECIONADO is the only editable one; edits change the in-memory list only.
 class HistoryTableModel : public QAbstractTableModel {

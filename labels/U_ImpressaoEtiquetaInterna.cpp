@@ -261,27 +261,12 @@ SELECT /*PRG# 7970*/ nome_arquivo_etiqueta, arquivo_etiqueta
  WHERE id_ordem_venda_item = CAST(:ID_ORDEM_VENDA_ITEM AS numeric)
 )SQL");
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Key comparison as a locate does it: numbers by value, anything else by text.
 bool sameKey(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
         return false;
-    if (isNumeric(a) && isNumeric(b))
+    if (isNumber(a) && isNumber(b))
         return a.toDouble() == b.toDouble();
     return formatCell(a, CellFormat::Text) == formatCell(b, CellFormat::Text);
 }
