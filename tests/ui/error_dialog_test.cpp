@@ -7,6 +7,7 @@
 #include "shell/U_Erro.h"
 #include "support/TestDb.h"
 #include "ui/ModalWatcher.h"
+#include "ui/StderrCapture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -25,39 +26,6 @@ namespace {
 struct ErrorShown {
     QString memo;
     QString clipboard;
-};
-
-// Standard error written while it lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        file_.open();
-        fflush(stderr);
-        saved_ = dup(2);
-        dup2(file_.handle(), 2);
-    }
-    ~StderrCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        QFile f(file_.fileName());
-        f.open(QIODevice::ReadOnly);
-        return QString::fromLocal8Bit(f.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0)
-            return;
-        fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
 };
 
 QString expectedClipboard(const QString& memo, const QString& raw)

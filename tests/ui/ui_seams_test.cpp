@@ -2,6 +2,7 @@
 #include "platform/Errors.h"
 #include "platform/ui/Ui.h"
 #include "ui/ModalWatcher.h"
+#include "ui/StderrCapture.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,43 +17,6 @@ Q_DECLARE_METATYPE(ui::Kind)
 Q_DECLARE_METATYPE(ui::Buttons)
 Q_DECLARE_METATYPE(ui::Answer)
 Q_DECLARE_METATYPE(QMessageBox::Icon)
-
-namespace {
-
-// Captures what is written to standard error while it lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        file_.open();
-        fflush(stderr);
-        saved_ = dup(2);
-        dup2(file_.handle(), 2);
-    }
-    ~StderrCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        QFile f(file_.fileName());
-        f.open(QIODevice::ReadOnly);
-        return QString::fromLocal8Bit(f.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0)
-            return;
-        fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
-
-} // namespace
 
 class UiSeamsTest : public QObject {
     Q_OBJECT
