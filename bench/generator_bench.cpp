@@ -10,6 +10,7 @@
 #include "generator/U_GeraEtiquetaProducao.h"
 #include "platform/db/Database.h"
 #include "support/TestDb.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,29 +19,12 @@
 
 #include <cstdio>
 #include <exception>
-#include <sys/resource.h>
-
-namespace {
-
-long peakKiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    QList<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts << std::atoi(argv[i]);
-    if (counts.isEmpty())
-        counts = { 1, 100, 1000 };
+    const QList<int> counts = bench::labelCounts(argc, argv);
     try {
         TestDb testDb;
         db::Database database(QStringLiteral("Data_Base"));
@@ -88,7 +72,7 @@ int main(int argc, char** argv)
             std::printf(
                 "%5d labels: %6lld ms (all queued after %lld ms), %8.1f labels/s, %d threads, peak %ld KiB,"
                 " last label %lld bytes\n",
-                n, ms, queued, n * 1000.0 / ms, generator_pool::threadCount(), peakKiB(),
+                n, ms, queued, n * 1000.0 / ms, generator_pool::threadCount(), bench::peakKiB(),
                 QFileInfo(port).size());
         }
         ShutdownGenerators();

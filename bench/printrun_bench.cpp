@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "support/TestDb.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -26,7 +27,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <sys/resource.h>
 
 namespace {
 
@@ -50,25 +50,13 @@ INSERT INTO velox_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequen
 VALUES (99100001, 9910001, 991001, 99101, DATE '2032-02-10');
 )SQL";
 
-long peakKiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    QList<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts << QString::fromLocal8Bit(argv[i]).toInt();
-    if (counts.isEmpty())
-        counts = { 1, 100, 1000 };
+    const QList<int> counts = bench::labelCounts(argc, argv);
 
     try {
         QTemporaryDir work;
@@ -109,7 +97,7 @@ int main(int argc, char** argv)
             run.b_executaClick();
             WaitForGenerators();
             const double seconds = clock.nsecsElapsed() / 1e9;
-            std::printf("%8d %10.3f %12.1f %11ld KiB\n", n, seconds, n / seconds, peakKiB());
+            std::printf("%8d %10.3f %12.1f %11ld KiB\n", n, seconds, n / seconds, bench::peakKiB());
             std::fflush(stdout);
         }
         const QString rows = testDb.scalar(QStringLiteral(
