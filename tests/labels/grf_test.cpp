@@ -530,17 +530,8 @@ void GrfTest::everyFileFailsAtABadPort()
 
 void GrfTest::logFailureAfterTheFileWasSent()
 {
-    testDb_->exec(QStringLiteral(R"SQL(
-CREATE FUNCTION velox_pcp.test_refuse_log() RETURNS trigger LANGUAGE plpgsql AS $$
-BEGIN
-  IF NEW.nome_arquivo = 'LOGO.GRF' THEN
-    RAISE EXCEPTION 'log refused for the test';
-  END IF;
-  RETURN NEW;
-END $$;
-CREATE TRIGGER test_refuse_log BEFORE INSERT ON velox_pcp.arquivos_grf_impressao
-  FOR EACH ROW EXECUTE FUNCTION velox_pcp.test_refuse_log();
-)SQL"));
+    testDb_->refuseInserts(QStringLiteral("velox_pcp.arquivos_grf_impressao"),
+        QStringLiteral("NEW.nome_arquivo = 'LOGO.GRF'"), QStringLiteral("log refused for the test"));
     const QString out = dir_.filePath(QStringLiteral("out.prn"));
     writePortIni(out);
     keyList99({ 9201 });

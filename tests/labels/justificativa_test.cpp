@@ -370,17 +370,9 @@ void JustificativaTest::boxedLabelStopsTheWalk()
 void JustificativaTest::databaseErrorKeepsEarlierRows()
 {
     // The log refuses B's row: its whole block must be undone.
-    testDb_->exec(QStringLiteral(R"SQL(
-CREATE FUNCTION velox_pcp.test_refuse_log() RETURNS trigger LANGUAGE plpgsql AS $$
-BEGIN
-  IF NEW.data_impressao = '2031-05-20 10:00:02' THEN
-    RAISE EXCEPTION 'log refused for the test';
-  END IF;
-  RETURN NEW;
-END $$;
-CREATE TRIGGER test_refuse_log BEFORE INSERT ON velox_pcp.etiqueta_interna_estorno
-  FOR EACH ROW EXECUTE FUNCTION velox_pcp.test_refuse_log();
-)SQL"));
+    testDb_->refuseInserts(QStringLiteral("velox_pcp.etiqueta_interna_estorno"),
+        QStringLiteral("NEW.data_impressao = '2031-05-20 10:00:02'"),
+        QStringLiteral("log refused for the test"));
     openWindow({ labelRow(9811, 9702, "2031-05-20T10:00:01", "BIA"),
         labelRow(9812, 9702, "2031-05-20T10:00:02", "BIA"),
         labelRow(9813, 9702, "2031-05-20T10:00:03", "BIA") });

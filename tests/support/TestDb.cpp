@@ -107,6 +107,23 @@ PGconn* TestDb::connect(const QString& user)
 
 void TestDb::exec(const QString& sql) { run(owner_, sql); }
 
+void TestDb::refuseInserts(const QString& table, const QString& condition, const QString& message)
+{
+    const QString name
+        = QStringLiteral("test_refuse_") + QString(table).replace(QLatin1Char('.'), QLatin1Char('_'));
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    exec(QStringLiteral("CREATE FUNCTION public.%1() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                        "BEGIN\n"
+                        "  IF %2 THEN\n"
+                        "    RAISE EXCEPTION '%3';\n"
+                        "  END IF;\n"
+                        "  RETURN NEW;\n"
+                        "END $$;\n"
+                        "CREATE TRIGGER %1 BEFORE INSERT ON %4 FOR EACH ROW EXECUTE FUNCTION public.%1();")
+             .arg(name, condition, quoted, table));
+}
+
 QString TestDb::scalar(const QString& sql)
 {
     PGresult* r = PQexec(owner_, sql.toUtf8().constData());

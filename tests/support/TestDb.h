@@ -23,6 +23,8 @@ public:
     PGconn* connect(const QString& user = {});
     // Runs SQL (several statements allowed) as the owner; throws std::runtime_error on error.
     void exec(const QString& sql);
+    // Makes inserts into table fail with message for the rows where condition (on NEW) holds.
+    void refuseInserts(const QString& table, const QString& condition, const QString& message);
     // First column of the first row as text ("" for null, "<none>" when no row).
     QString scalar(const QString& sql);
 
