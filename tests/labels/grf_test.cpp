@@ -143,6 +143,16 @@ private:
             out << data.value(r, field).toString().trimmed();
         return out.join(QLatin1Char(','));
     }
+    // What pressing "&Enviar" left: the file window's log and the packages' status and marks.
+    struct Sent {
+        QString memo, statuses, marks;
+    };
+    Sent send(TF_ImpressaoEtiquetaInternaGRF_Enviar& files) const
+    {
+        files.btnConfirmar->click();
+        return { files.Memo1->toPlainText(), column(*window_->Q_GrfItem, QStringLiteral("STATUS")),
+            column(*window_->Q_GrfItem, QStringLiteral("SELECIONADO")) };
+    }
 
     QTemporaryDir dir_;
     QString oldCwd_;
@@ -402,17 +412,15 @@ void GrfTest::twoFilesSentUnchangedAndLogged()
     keyList99({ 9201 });
     openWindow();
 
-    QString memo, statuses, marks, secondMemo;
+    Sent sent;
+    QString secondMemo;
     QStringList afterFirst, afterSecond;
     QVERIFY(arquivos([&](TF_ImpressaoEtiquetaInternaGRF_Enviar& files) {
         QCOMPARE(files.windowTitle(), QStringLiteral("Selecionar Arquivos"));
         QCOMPARE(files.sPorta, QStringLiteral("LPT1"));
         QCOMPARE(files.btnConfirmar->text(), QStringLiteral("&Enviar"));
         QVERIFY(files.btnConfirmar->x() < files.B_Sair->x());
-        files.btnConfirmar->click();
-        memo = files.Memo1->toPlainText();
-        statuses = column(*window_->Q_GrfItem, QStringLiteral("STATUS"));
-        marks = column(*window_->Q_GrfItem, QStringLiteral("SELECIONADO"));
+        sent = send(files);
         afterFirst = texts();
         // Everything sent is unmarked: pressing again finds nothing to send.
         shown_.clear();
@@ -425,9 +433,9 @@ void GrfTest::twoFilesSentUnchangedAndLogged()
     // Each stored image exactly as stored, nothing added: one with its final line break, one
     // without.
     QCOMPARE(lpt1.take(), kLogo + kMarca);
-    QCOMPARE(memo, QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!\nSUCESSO: Arquivo MARCA.GRF OK!"));
-    QCOMPARE(statuses, QStringLiteral("Enviado com sucesso!,Enviado com sucesso!"));
-    QCOMPARE(marks, QStringLiteral("0,0"));
+    QCOMPARE(sent.memo, QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!\nSUCESSO: Arquivo MARCA.GRF OK!"));
+    QCOMPARE(sent.statuses, QStringLiteral("Enviado com sucesso!,Enviado com sucesso!"));
+    QCOMPARE(sent.marks, QStringLiteral("0,0"));
     QCOMPARE(afterFirst, QStringList({ kDone }));
     QCOMPARE(afterSecond, QStringList({ kNoFile }));
     QCOMPARE(secondMemo, QString());
@@ -511,20 +519,15 @@ void GrfTest::everyFileFailsAtABadPort()
     keyList99({ 9201 });
     openWindow();
 
-    QString memo, statuses, marks;
-    QVERIFY(arquivos([&](TF_ImpressaoEtiquetaInternaGRF_Enviar& files) {
-        files.btnConfirmar->click();
-        memo = files.Memo1->toPlainText();
-        statuses = column(*window_->Q_GrfItem, QStringLiteral("STATUS"));
-        marks = column(*window_->Q_GrfItem, QStringLiteral("SELECIONADO"));
-    }));
+    Sent sent;
+    QVERIFY(arquivos([&](TF_ImpressaoEtiquetaInternaGRF_Enviar& files) { sent = send(files); }));
     QVERIFY(errors_.isEmpty());
     QCOMPARE(texts(), boxes);
     QCOMPARE(shown_.last().kind, ui::Kind::Warning);
-    QCOMPARE(memo,
+    QCOMPARE(sent.memo,
         failure + QStringLiteral(". Arquivo LOGO.GRF\n") + failure + QStringLiteral(". Arquivo MARCA.GRF"));
-    QCOMPARE(statuses, QStringLiteral("Falhou,Falhou"));
-    QCOMPARE(marks, QStringLiteral("1,1"));
+    QCOMPARE(sent.statuses, QStringLiteral("Falhou,Falhou"));
+    QCOMPARE(sent.marks, QStringLiteral("1,1"));
     QCOMPARE(scalar("SELECT count(*) FROM velox_pcp.arquivos_grf_impressao"), QStringLiteral("0"));
 }
 
@@ -537,33 +540,28 @@ void GrfTest::logFailureAfterTheFileWasSent()
     keyList99({ 9201 });
     openWindow();
 
-    QString memo, statuses, marks;
-    QVERIFY(arquivos([&](TF_ImpressaoEtiquetaInternaGRF_Enviar& files) {
-        files.btnConfirmar->click();
-        memo = files.Memo1->toPlainText();
-        statuses = column(*window_->Q_GrfItem, QStringLiteral("STATUS"));
-        marks = column(*window_->Q_GrfItem, QStringLiteral("SELECIONADO"));
-    }));
+    Sent sent;
+    QVERIFY(arquivos([&](TF_ImpressaoEtiquetaInternaGRF_Enviar& files) { sent = send(files); }));
     QVERIFY(errors_.isEmpty());
     // The file went out, its log did not: both lines, failed, unmarked. The next file goes on.
-    const QStringList lines = memo.split(QLatin1Char('\n'));
-    QVERIFY2(lines.size() == 3, qPrintable(memo));
+    const QStringList lines = sent.memo.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() == 3, qPrintable(sent.memo));
     QCOMPARE(lines[0], QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!"));
     QVERIFY2(lines[1].startsWith(QStringLiteral("FALHA: "))
             && lines[1].contains(QStringLiteral("log refused for the test"))
             && lines[1].endsWith(QStringLiteral(". Arquivo LOGO.GRF")),
         qPrintable(lines[1]));
     QCOMPARE(lines[2], QStringLiteral("SUCESSO: Arquivo MARCA.GRF OK!"));
-    QCOMPARE(statuses, QStringLiteral("Falhou,Enviado com sucesso!"));
-    QCOMPARE(marks, QStringLiteral("0,0"));
+    QCOMPARE(sent.statuses, QStringLiteral("Falhou,Enviado com sucesso!"));
+    QCOMPARE(sent.marks, QStringLiteral("0,0"));
     QCOMPARE(texts(), QStringList({ kDoneWithFailures }));
     QCOMPARE(scalar("SELECT string_agg(nome_arquivo || '|' || porta_impressao, ';') FROM "
                     "velox_pcp.arquivos_grf_impressao"),
         QStringLiteral("MARCA.GRF|") + out);
     // A plain file port holds the last file sent, unchanged.
-    QFile sent(out);
-    QVERIFY(sent.open(QIODevice::ReadOnly));
-    QCOMPARE(sent.readAll(), kMarca);
+    QFile port(out);
+    QVERIFY(port.open(QIODevice::ReadOnly));
+    QCOMPARE(port.readAll(), kMarca);
 }
 
 QTEST_MAIN(GrfTest)
