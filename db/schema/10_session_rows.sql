@@ -100,19 +100,9 @@ CREATE VIEW velox_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
 
 -- Inconsistencies found by server code and not yet recorded for the report
 -- (filled by velox_fis.pkg_inconsistencia_contabil_registrar, see 50_functions.sql).
-CREATE TABLE velox_fis.inconsistencia_contabil_pendente (
-  id_inconsistencia numeric     NOT NULL DEFAULT nextval('velox_fis.sq_inconsistencia_contabil') PRIMARY KEY,
-  sessao_pid        integer     NOT NULL DEFAULT pg_backend_pid(),
-  sessao_inicio     timestamptz NOT NULL DEFAULT velox.sessao_inicio(),
-  codigo_empresa    numeric,
-  data              timestamp(0),
-  chave             numeric,
-  especie           varchar(20),
-  documento         varchar(60),
-  descricao_erro    varchar(4000)
-);
-CREATE INDEX inconsistencia_contabil_pendente_ix
-  ON velox_fis.inconsistencia_contabil_pendente (sessao_pid, sessao_inicio);
+-- Same columns, defaults, key and session index as the recorded ones.
+CREATE TABLE velox_fis.inconsistencia_contabil_pendente
+  (LIKE velox_fis.inconsistencia_contabilizacao_dados INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING INDEXES);
 CREATE TRIGGER inconsistencia_contabil_pendente_limpa
   BEFORE INSERT ON velox_fis.inconsistencia_contabil_pendente
   FOR EACH STATEMENT EXECUTE FUNCTION velox.limpa_sessoes_encerradas();
