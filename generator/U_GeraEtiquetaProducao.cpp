@@ -1,6 +1,9 @@
 #include "generator/U_GeraEtiquetaProducao.h"
 
+#include "generator/BoxNumber.h"
 #include "generator/LabelParameters.h"
+#include "generator/ProductionLot.h"
+#include "generator/ProductionValidation.h"
 #include "output/PrinterTransport.h"
 #include "output/U_EtiquetaZPL.h"
 #include "output/U_FormatacaoLayout.h"
@@ -115,28 +118,6 @@ void TGeraEtiquetaTesteira::PrepareRun()
     InitProgressBar();
 }
 
-// Steps that later versions of the generator perform; a job asking for one is refused whole
-// rather than printed without it.
-QString TGeraEtiquetaTesteira::UnsupportedStep() const
-{
-    QString step;
-    if (!isExempt(etiqueta.numeroCaixa) && (etiqueta.numeroCaixa.isEmpty() || etiqueta.qtdEtiquetas > 1))
-        step = QStringLiteral("numeração de caixas");
-    else if (etiqueta.validaTesteira)
-        step = QStringLiteral("validação da produção");
-    else if (etiqueta.geraLoteEntrada)
-        step = QStringLiteral("gravação do lote de produção");
-    else if (etiqueta.atualizaLoteAbate == 1)
-        step = QStringLiteral("vínculo com os lotes de abate");
-    else if (etiqueta.atualizaPrateleira)
-        step = QStringLiteral("endereçamento em prateleira");
-    if (step.isEmpty())
-        return {};
-    return QStringLiteral(
-        "Etiqueta não gerada: a etapa de %1 ainda não está disponível no gerador de etiquetas!")
-        .arg(step);
-}
-
 void TGeraEtiquetaTesteira::Execute()
 {
     const bool holdsPort = usesPortLock();
@@ -147,26 +128,49 @@ void TGeraEtiquetaTesteira::Execute()
             locked = true;
         }
         PrepareRun();
-        const QString unsupported = UnsupportedStep();
-        if (!unsupported.isEmpty()) {
-            ShowMessage(unsupported, 20, true);
-            throw RunEnded {};
-        }
         for (qint32 n = 0; n < etiqueta.qtdEtiquetas; ++n) {
             if (Terminated())
                 break;
             ++etiqueta.iteracaoEtiquetas;
-            // Box number: jobs reaching this point are "ISENTO" or bring the number of their
-            // only label.
+            // A box number that came with the job serves its first label only.
+            if (!isExempt(etiqueta.numeroCaixa) && (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+                etiqueta.numeroCaixa = NextBoxNumber();
             validouEtq = true;
             etiqueta.retornoValidacaoTesteira = true;
+            etiquetaImpressa = false;
+            // Only this label's own lot is ever taken back.
+            etiqueta.idLoteEntradaGerado = QVariant();
             reprocessamentoGravado = false;
+
+            if (etiqueta.validaTesteira)
+                ValidateLabel();
+            if (validouEtq && etiqueta.geraLoteEntrada) {
+                etiqueta.producao = 1;
+                CreateProductionLot();
+            }
+            if (etiqueta.atualizaLoteAbate == 1)
+                LinkSlaughterLots();
+            if (validouEtq && etiqueta.atualizaPrateleira && !AssignShelfSlot())
+                validouEtq = false;
             if (validouEtq && etiqueta.imprimeTesteira) {
+                production::SecondCopyMark mark;
                 if (etiqueta.seta2ViaImpressa)
-                    MarkSecondCopy(dataBaseNameThread, etiqueta);
-                const bool printed = PrintLabel(false) && PrintLabel(true);
+                    mark = production::MarkSecondCopy(dataBaseNameThread, etiqueta);
+                bool printed = false;
+                try {
+                    printed = PrintLabel(false) && PrintLabel(true);
+                } catch (...) {
+                    // A label that was not printed leaves no second-copy mark behind.
+                    if (etiqueta.seta2ViaImpressa) {
+                        try {
+                            production::UndoSecondCopy(dataBaseNameThread, mark);
+                        } catch (...) {
+                        }
+                    }
+                    throw;
+                }
                 if (!printed && etiqueta.seta2ViaImpressa)
-                    UnmarkSecondCopy(dataBaseNameThread, etiqueta);
+                    production::UndoSecondCopy(dataBaseNameThread, mark);
             }
             StepProgressBar();
             ShowProgressText();
@@ -197,6 +201,66 @@ void TGeraEtiquetaTesteira::Execute()
     FprocessoTerminado.store(true);
     if (locked)
         PortLock().Release();
+}
+
+// ---- production steps --------------------------------------------------------------------------
+
+QString TGeraEtiquetaTesteira::NextBoxNumber() { return ::NextBoxNumber(dataBaseNameThread, etiqueta); }
+
+void TGeraEtiquetaTesteira::ValidateLabel()
+{
+    const std::optional<ValidationFailure> failure = ValidateProductionLabel(dataBaseNameThread, etiqueta);
+    if (!failure)
+        return;
+    validouEtq = false;
+    if (!failure->message.isEmpty())
+        ShowMessage(failure->message, failure->fontSize, true);
+}
+
+void TGeraEtiquetaTesteira::CreateProductionLot()
+{
+    if (!validouEtq)
+        return;
+    try {
+        production::CreateProductionLot(dataBaseNameThread, etiqueta, reprocessamentoGravado);
+    } catch (const std::exception& e) {
+        const QString message
+            = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n") + app::messageOf(e);
+        ShowMessage(message, 12, true);
+        CancelLabel(QStringLiteral("05-") + message);
+        throw RunEnded {};
+    }
+}
+
+void TGeraEtiquetaTesteira::LinkSlaughterLots()
+{
+    if (!validouEtq || !etiqueta.listaLoteAbate)
+        return;
+    try {
+        production::LinkSlaughterLots(dataBaseNameThread, etiqueta);
+    } catch (const std::exception& e) {
+        const QString message
+            = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n") + app::messageOf(e);
+        ShowMessage(message, 12, true);
+        CancelLabel(QStringLiteral("06-") + message);
+        throw RunEnded {};
+    }
+}
+
+bool TGeraEtiquetaTesteira::AssignShelfSlot()
+{
+    try {
+        production::AssignShelfSlot(dataBaseNameThread, etiqueta);
+        return true;
+    } catch (const std::exception& e) {
+        CancelLabel(QStringLiteral("01-") + app::messageOf(e));
+        return false;
+    }
+}
+
+void TGeraEtiquetaTesteira::MarkSlaughterRecordPrinted()
+{
+    production::MarkSlaughterRecordPrinted(dataBaseNameThread, etiqueta);
 }
 
 bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
@@ -291,15 +355,6 @@ QString ClassicLabelFileBase(const QString& numeroCaixa)
 
 bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& layout)
 {
-    if (etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.trimmed().isEmpty()) {
-        // Marking the slaughter records printed belongs to the lot steps, not available yet.
-        ShowMessage(
-            QStringLiteral("Etiqueta não gerada: a etapa de marcação dos registros de abate ainda não "
-                           "está disponível no gerador de etiquetas!"),
-            20, true);
-        throw RunEnded {};
-    }
-
     const QString folder = QDir::tempPath() + QStringLiteral("/VELOX/");
     QDir().mkpath(folder);
 
@@ -409,6 +464,9 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
     Impressaodll = false;
     if (layoutId != 0)
         MarkLayoutUsed(dataBaseNameThread, layoutId);
+    // A label taken back while it was rendered does not mark its carcass as printed.
+    if (!cancelled && etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.trimmed().isEmpty())
+        MarkSlaughterRecordPrinted();
     if (!unicode && !cancelled) {
         const SyncMessage report = [this](const QString& text, int fontSize, bool errorSound) {
             ShowMessage(text, fontSize, errorSound);
@@ -486,40 +544,6 @@ void CancelProductionLabel(
             account.exec();
         }
     });
-}
-
-void MarkSecondCopy(const QString& alias, const TEtiqueta& job)
-{
-    db::Database* database = db::Database::byAlias(alias);
-    if (!database)
-        throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(alias));
-    database->atomically([&] {
-        db::Query mark(*database,
-            QStringLiteral(
-                "UPDATE velox_pcp.lote_entrada SET segunda_via = 1 WHERE numero_caixa = :numero_caixa"));
-        mark.bindText(QStringLiteral("numero_caixa"), job.numeroCaixa);
-        mark.exec();
-        db::Query record(*database,
-            QStringLiteral(
-                "INSERT INTO VELOX_PCP.SEGUNDA_VIA (ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, ESTACAO) "
-                "VALUES (:ID_LOTE_ENTRADA, :ID_MOTIVO_SEGUNDA_VIA, :ESTACAO)"));
-        record.bind(QStringLiteral("ID_LOTE_ENTRADA"), job.idLoteEntrada, db::Type::Float);
-        record.bind(QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"), job.idMotivoSegundaVia, db::Type::Float);
-        record.bindText(QStringLiteral("ESTACAO"), job.nomeTerminal);
-        record.exec();
-    });
-}
-
-void UnmarkSecondCopy(const QString& alias, const TEtiqueta& job)
-{
-    db::Database* database = db::Database::byAlias(alias);
-    if (!database)
-        throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(alias));
-    db::Query unmark(*database,
-        QStringLiteral(
-            "UPDATE velox_pcp.lote_entrada SET segunda_via = 0 WHERE numero_caixa = :numero_caixa"));
-    unmark.bindText(QStringLiteral("numero_caixa"), job.numeroCaixa);
-    unmark.exec();
 }
 
 void TGeraEtiquetaTesteira::CancelLabel(const QString& motivo)

@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class QProgressBar;
 class QStatusBar;
@@ -47,15 +48,22 @@ public:
     virtual bool IsEmpty() const = 0;
     virtual QVariant FieldValue(const QString& field) const = 0; // current row
     virtual bool Locate(const QString& field, const QVariant& value) = 0; // exact match
+    // Walking the rows, for lists the job reads (Q_EtiquetaInterna). The defaults describe an
+    // open list without rows.
+    virtual bool IsOpen() const { return true; }
+    virtual void First() { }
+    virtual bool Eof() const { return true; }
+    virtual void Next() { }
 };
 
-// One slaughter-lot entry of a job.
+// One slaughter-lot entry of a job: the slaughter lot and the pieces of the box that come from it.
 struct TLoteAbate {
     QVariant idLoteAbate;
     QVariant quantidadePeca;
 };
-// The caller's list of slaughter-lot entries: a name and its attached TLoteAbate.
-using TListaLoteAbate = QList<QPair<QString, TLoteAbate*>>;
+// The job's slaughter-lot entries: a name and its TLoteAbate. The entries travel by value with
+// the job; the generator consumes its copy with the first label that links them.
+using TListaLoteAbate = QList<QPair<QString, TLoteAbate>>;
 
 // One additional layout parameter typed in the print run: a name and its value as text.
 struct TParametroAdicional {
@@ -159,7 +167,7 @@ struct TEtiqueta {
     QVariant idGancheira; // 88
     qint16 atualizaLoteAbate = 0; // 89
     QString nomeTerminal; // 90
-    TListaLoteAbate* listaLoteAbate = nullptr; // 91
+    std::optional<TListaLoteAbate> listaLoteAbate; // 91 none: nothing to link
     double pesoPadraoReal = 0; // 92
     bool utilizaProcessoProducao = false; // 93
     double idProcesso = 0; // 94
@@ -192,11 +200,6 @@ struct TEtiqueta {
 // of these steps sends no statement. Errors go to the caller; what the steps did is undone.
 void CancelProductionLabel(
     const QString& alias, const TEtiqueta& job, bool reprocessingRecorded, const QString& reason);
-
-// Second copy of a box: marks every lot of the box number and records why and where
-// (VELOX_PCP.SEGUNDA_VIA); the unmark after a failed print leaves that record.
-void MarkSecondCopy(const QString& alias, const TEtiqueta& job);
-void UnmarkSecondCopy(const QString& alias, const TEtiqueta& job);
 
 // Name of a classic label's temporary file for a box number: characters that could leave the
 // folder or change the name's meaning are replaced by '_'.
@@ -255,7 +258,14 @@ private:
 
     void Execute();
     void PrepareRun();
+    // The steps of a label, in the order of the run.
+    QString NextBoxNumber();
+    void ValidateLabel();
+    void CreateProductionLot(); // on failure: cancelled (05) and the run stopped
+    void LinkSlaughterLots(); // on failure: cancelled (06) and the run stopped
+    bool AssignShelfSlot(); // false: cancelled (01)
     bool PrintLabel(bool secundaria);
+    void MarkSlaughterRecordPrinted();
     struct LayoutRow {
         double id = 0; // ID_LAYOUT_EXP
         QString descricao;
@@ -264,7 +274,6 @@ private:
         bool novo = false; // NOVO_LAYOUT = 1
     };
     bool PrintClassicLabel(double layoutId, const LayoutRow& layout);
-    QString UnsupportedStep() const;
 
     // Messages: fill the three message fields and show them on the UI thread.
     void ShowMessage(const QString& text, int fontSize, bool errorSound);

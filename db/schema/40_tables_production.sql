@@ -268,7 +268,8 @@ CREATE TABLE velox_pcp.item_prateleira (
   id_lote_entrada    numeric REFERENCES velox_pcp.lote_entrada ON DELETE SET NULL
 );
 CREATE INDEX item_prateleira_prateleira_ix ON velox_pcp.item_prateleira (id_prateleira, ordem);
-CREATE INDEX item_prateleira_lote_ix ON velox_pcp.item_prateleira (id_lote_entrada);
+-- A box occupies one slot at most, whatever workstations place boxes at the same moment.
+CREATE UNIQUE INDEX item_prateleira_lote_uk ON velox_pcp.item_prateleira (id_lote_entrada);
 
 -- Second copies of box labels.
 CREATE TABLE velox_pcp.segunda_via (

@@ -25,7 +25,9 @@ GRANT UPDATE (data_utilizacao) ON velox_ven.layout_exp TO velox_user;
 -- Production lots and what the label generator records with them.
 GRANT INSERT, UPDATE, DELETE ON velox_pcp.lote_entrada, velox_pcp.conta_corrente_lote,
                                 velox_pcp.lote_entrada_lote_abate TO velox_user;
-GRANT INSERT ON velox_pcp.producao_automatica, velox_pcp.segunda_via TO velox_user;
+GRANT INSERT ON velox_pcp.producao_automatica TO velox_user;
+-- A second copy that is not printed takes its record back.
+GRANT INSERT, DELETE ON velox_pcp.segunda_via TO velox_user;
 GRANT UPDATE (id_lote_entrada) ON velox_pcp.item_prateleira TO velox_user;
 GRANT UPDATE (situacao) ON velox_pcp.item_tabela_pcp TO velox_user;
 GRANT UPDATE (imprimiu, segunda_via, usuario_segunda_via) ON velox_pec.registro_abate TO velox_user;

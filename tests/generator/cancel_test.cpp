@@ -1,5 +1,6 @@
 // Taking a recorded label back (shelf slot, lot with its reason, reprocessing of the earlier
 // lot) and the second-copy marks, on a database of their own.
+#include "generator/ProductionLot.h"
 #include "generator/U_GeraEtiquetaProducao.h"
 #include "platform/db/Database.h"
 #include "support/TestDb.h"
@@ -23,7 +24,8 @@ DELETE FROM velox_pcp.lote_entrada_excluido;
 DELETE FROM velox_pcp.lote_entrada;
 INSERT INTO velox_pcp.lote_entrada (id_lote_entrada, numero_caixa, reprocessamento, cancelado) VALUES
   (1000, '900', 1, 1), (1001, '901', 0, 0),
-  (2001, '777', 0, 0), (2002, '777', 0, 0), (2003, '778', 0, 0);
+  (2001, '777', 0, 0), (2002, '777', 0, 0), (2003, '778', 0, 0), (2004, '777', 0, 0);
+UPDATE velox_pcp.lote_entrada SET segunda_via = 1 WHERE id_lote_entrada = 2004;
 INSERT INTO velox_pcp.prateleira (id_prateleira, numero_prateleira) VALUES (1, 1);
 INSERT INTO velox_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem, id_lote_entrada) VALUES (1, 1, 1, 1001);
 INSERT INTO velox_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, data_criacao) VALUES
@@ -205,28 +207,29 @@ private Q_SLOTS:
         QCOMPARE(committed("SELECT count(*) FROM velox_pcp.conta_corrente_lote"), QStringLiteral("3"));
     }
 
-    // A second copy marks every lot of the box number and records why and where; taking the
-    // mark off after a failed print leaves that record.
-    void secondCopyMarksAndUnmarksTheBox()
+    // A second copy marks every lot of the box number and records why and where; when it is not
+    // printed, the box goes back to how it was: the marks it set and its record go, and a lot
+    // marked by an earlier second copy keeps its mark.
+    void secondCopyMarksAndIsTakenBack()
     {
         TEtiqueta j;
         j.numeroCaixa = QStringLiteral("777");
         j.idLoteEntrada = 2002;
         j.idMotivoSegundaVia = 5;
         j.nomeTerminal = QStringLiteral("BALANCA-03");
-        MarkSecondCopy(QStringLiteral("data_base"), j);
+        const production::SecondCopyMark mark = production::MarkSecondCopy(QStringLiteral("data_base"), j);
         const QString marks = QStringLiteral(
             "SELECT string_agg(id_lote_entrada || '=' || segunda_via, ',' ORDER BY id_lote_entrada) "
             "FROM velox_pcp.lote_entrada WHERE id_lote_entrada >= 2001");
-        QCOMPARE(committed(marks), QStringLiteral("2001=1,2002=1,2003=0"));
+        QCOMPARE(committed(marks), QStringLiteral("2001=1,2002=1,2003=0,2004=1"));
         const QString records = QStringLiteral(
             "SELECT string_agg(id_lote_entrada || '|' || id_motivo_segunda_via || '|' || estacao || '|' "
             "|| usuario, ',') FROM velox_pcp.segunda_via");
         const QString record = committed(records);
         QVERIFY2(record.startsWith(QStringLiteral("2002|5|BALANCA-03|")), qPrintable(record));
-        UnmarkSecondCopy(QStringLiteral("data_base"), j);
-        QCOMPARE(committed(marks), QStringLiteral("2001=0,2002=0,2003=0"));
-        QCOMPARE(committed(records), record);
+        production::UndoSecondCopy(QStringLiteral("data_base"), mark);
+        QCOMPARE(committed(marks), QStringLiteral("2001=0,2002=0,2003=0,2004=1"));
+        QCOMPARE(committed(records), QString());
     }
 };
 

@@ -282,19 +282,27 @@ private Q_SLOTS:
             QStringLiteral("t"));
     }
 
-    // A second copy keeps its mark when printed and loses it when the print fails; the record
-    // of why and where stays either way.
+    // A second copy keeps its mark and its record of why and where when printed; a copy that is
+    // not printed (the print fails, the secondary layout fails, or a missing secondary layout
+    // ends the run) leaves neither.
     void secondCopyMarkFollowsThePrint_data()
     {
         QTest::addColumn<QString>("porta");
+        QTest::addColumn<int>("secundario");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("printed") << QString() << true;
-        QTest::newRow("print failed") << QStringLiteral("/sem/porta/aqui") << false;
+        QTest::addColumn<bool>("lastPrinted"); // what the run reports of its latest print
+        QTest::newRow("printed") << QString() << 0 << true << true;
+        QTest::newRow("print failed") << QStringLiteral("/sem/porta/aqui") << 0 << false << false;
+        QTest::newRow("secondary layout fails") << QString() << 932 << false << false;
+        // the primary label printed; the run ends before the secondary one
+        QTest::newRow("secondary layout missing ends the run") << QString() << 939 << false << true;
     }
     void secondCopyMarkFollowsThePrint()
     {
         QFETCH(QString, porta);
+        QFETCH(int, secundario);
         QFETCH(bool, ok);
+        QFETCH(bool, lastPrinted);
         testDb->exec(
             QStringLiteral("DELETE FROM velox_pcp.segunda_via; "
                            "UPDATE velox_pcp.lote_entrada SET segunda_via = 0 WHERE numero_caixa = '123'"));
@@ -302,16 +310,17 @@ private Q_SLOTS:
         j.seta2ViaImpressa = true;
         j.idLoteEntrada = j.idLoteAnteriorRep;
         j.nomeTerminal = QStringLiteral("BAL-1");
+        j.idLayoutImpressaoSecundaria = secundario;
         if (!porta.isEmpty())
             j.portaImpressora = porta;
-        QCOMPARE(run(j), ok);
+        QCOMPARE(run(j), lastPrinted);
         takeMessages();
         QCOMPARE(testDb->scalar(QStringLiteral(
                      "SELECT segunda_via FROM velox_pcp.lote_entrada WHERE numero_caixa = '123'")),
             ok ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(testDb->scalar(
-                     QStringLiteral("SELECT count(*) || '|' || max(estacao) FROM velox_pcp.segunda_via")),
-            QStringLiteral("1|BAL-1"));
+                     QStringLiteral("SELECT count(*) || '|' || coalesce(max(estacao), '') FROM velox_pcp.segunda_via")),
+            ok ? QStringLiteral("1|BAL-1") : QStringLiteral("0|"));
         QCOMPARE(labelFiles(), QStringList());
     }
 };

@@ -1,5 +1,5 @@
 // Label jobs end to end: generator runs printing new-kind layouts to a port, their order under
-// the port lock, the user-interface steps, the steps not available yet, and termination.
+// the port lock, the user-interface steps, and termination.
 #include "generator/U_GeraEtiquetaProducao.h"
 #include "output/ZplPortCapture.h"
 #include "platform/db/Database.h"
@@ -287,52 +287,6 @@ private Q_SLOTS:
         PortLock().Release();
         QVERIFY(WaitForGenerators(30000));
         QCOMPARE(printer->bytes(), QByteArray("PROD01|L-1\r\n"));
-    }
-
-    // Steps of later versions: a job that asks for one is refused whole, with its message.
-    void jobWithAStepNotAvailableFailsWithItsMessage_data()
-    {
-        QTest::addColumn<QString>("option");
-        QTest::addColumn<QString>("message");
-        const auto refused = [](const char* step) {
-            return QStringLiteral(
-                "Etiqueta não gerada: a etapa de %1 ainda não está disponível no gerador de etiquetas!")
-                .arg(QString::fromUtf8(step));
-        };
-        QTest::newRow("box number drawn: empty box number")
-            << "numeroCaixa=" << refused("numeração de caixas");
-        QTest::newRow("box number drawn: second label of a numbered job")
-            << "numeroCaixa=123;qtd=2" << refused("numeração de caixas");
-        QTest::newRow("validation") << "validaTesteira" << refused("validação da produção");
-        QTest::newRow("production lot") << "geraLoteEntrada" << refused("gravação do lote de produção");
-        QTest::newRow("slaughter lots") << "atualizaLoteAbate" << refused("vínculo com os lotes de abate");
-        QTest::newRow("shelf slot") << "atualizaPrateleira" << refused("endereçamento em prateleira");
-    }
-    void jobWithAStepNotAvailableFailsWithItsMessage()
-    {
-        QFETCH(QString, option);
-        QFETCH(QString, message);
-        TEtiqueta job = boxJob(1, QStringLiteral("nunca"));
-        if (option.startsWith(QLatin1String("numeroCaixa="))) {
-            job.numeroCaixa = option.section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0);
-            if (option.contains(QLatin1String("qtd=2")))
-                job.qtdEtiquetas = 2;
-        }
-        job.validaTesteira = option == QLatin1String("validaTesteira");
-        job.geraLoteEntrada = option == QLatin1String("geraLoteEntrada");
-        job.atualizaLoteAbate = option == QLatin1String("atualizaLoteAbate") ? 1 : 0;
-        job.atualizaPrateleira = option == QLatin1String("atualizaPrateleira");
-        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
-        QVERIFY(WaitForGenerators(30000));
-        const auto shown = takeMessages();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, message);
-        QCOMPARE(shown[0].fontSize, 20);
-        QVERIFY(shown[0].errorSound);
-        QVERIFY(shown[0].onUiThread);
-        QCOMPARE(printer->bytes(), QByteArray());
-        const auto runs = takeFinished();
-        QVERIFY(runs.size() == 1 && runs[0].terminado && !runs[0].impressa);
     }
 
     // Failures while printing: the message, the run ends cleanly, the port lock is free and the
