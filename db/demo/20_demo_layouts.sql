@@ -43,6 +43,7 @@ VALUES (1,
 ^FO40,160^A0N,26,26^FDRastreabilidade: <<RASTREABILIDADE>>^FS
 ^FO40,196^A0N,26,26^FD<<EMPRESA>> - SIF <<SIF>>    Etiquetas: <<QTDE_ETIQUETAS>>^FS
 ^FO60,250^BY2^BCN,130,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_ETIQUETAS>>
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
@@ -56,6 +57,7 @@ VALUES (1,
 ^FO60,240^A0N,39,39^FDRastreabilidade: <<RASTREABILIDADE>>^FS
 ^FO60,294^A0N,39,39^FD<<EMPRESA>> - SIF <<SIF>>    Etiquetas: <<QTDE_ETIQUETAS>>^FS
 ^FO90,375^BY3^BCN,195,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_ETIQUETAS>>
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
@@ -69,6 +71,7 @@ VALUES (1,
 ^FO120,480^A0N,78,78^FDRastreabilidade: <<RASTREABILIDADE>>^FS
 ^FO120,588^A0N,78,78^FD<<EMPRESA>> - SIF <<SIF>>    Etiquetas: <<QTDE_ETIQUETAS>>^FS
 ^FO180,750^BY6^BCN,390,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_ETIQUETAS>>
 ^XZ$ZPL$,
         localtimestamp(0) - interval '1 day');
 
@@ -82,6 +85,7 @@ VALUES (2,
         1,
         1,
         $SQL$SELECT pr.codigo_produto,
+       :REPRESENTANTE AS qtde_impressao,
        pr.descricao AS desc_produto,
        itp.id_tabela_pcp,
        :LOTE AS lote,
@@ -108,6 +112,7 @@ VALUES (2,
 ^FO40,170^A0N,26,26^FDEmbalagem: <<DATA_EMBALAGEM>>    Validade: <<DATA_VALIDADE>>^FS
 ^FO40,206^A0N,26,26^FD<<EMPRESA>> - SIF <<SIF>>^FS
 ^FO60,260^BY2^BCN,120,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_IMPRESSAO>>
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
@@ -122,6 +127,7 @@ VALUES (2,
 ^FO60,255^A0N,39,39^FDEmbalagem: <<DATA_EMBALAGEM>>    Validade: <<DATA_VALIDADE>>^FS
 ^FO60,309^A0N,39,39^FD<<EMPRESA>> - SIF <<SIF>>^FS
 ^FO90,390^BY3^BCN,180,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_IMPRESSAO>>
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
@@ -136,6 +142,7 @@ VALUES (2,
 ^FO120,510^A0N,78,78^FDEmbalagem: <<DATA_EMBALAGEM>>    Validade: <<DATA_VALIDADE>>^FS
 ^FO120,618^A0N,78,78^FD<<EMPRESA>> - SIF <<SIF>>^FS
 ^FO180,780^BY6^BCN,360,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_IMPRESSAO>>
 ^XZ$ZPL$,
         localtimestamp(0) - interval '1 day');
 
@@ -149,6 +156,7 @@ VALUES (3,
         1,
         1,
         $SQL$SELECT pr.codigo_produto,
+       :REPRESENTANTE AS qtde_impressao,
        pr.descricao AS desc_produto,
        coalesce(en.descricao, pr.descricao) AS desc_ingles,
        (SELECT string_agg(lpad(to_hex(ascii(x.ch) % 256), 2, '0') || lpad(to_hex(ascii(x.ch) / 256), 2, '0'), '' ORDER BY x.n)
@@ -182,6 +190,7 @@ VALUES (3,
 ^FO40,172^A0N,24,24^FDShipping marks: <<SHIPPING_MARKS>>^FS
 ^FO40,204^A0N,24,24^FDProdução / Production: <<DATA_PRODUCAO>>    SIF <<SIF>>^FS
 ^FO60,250^BY2^BCN,130,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_IMPRESSAO>>
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
@@ -197,6 +206,7 @@ VALUES (3,
 ^FO60,258^A0N,36,36^FDShipping marks: <<SHIPPING_MARKS>>^FS
 ^FO60,306^A0N,36,36^FDProdução / Production: <<DATA_PRODUCAO>>    SIF <<SIF>>^FS
 ^FO90,375^BY3^BCN,195,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_IMPRESSAO>>
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
@@ -212,6 +222,7 @@ VALUES (3,
 ^FO120,516^A0N,72,72^FDShipping marks: <<SHIPPING_MARKS>>^FS
 ^FO120,612^A0N,72,72^FDProdução / Production: <<DATA_PRODUCAO>>    SIF <<SIF>>^FS
 ^FO180,750^BY6^BCN,390,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_IMPRESSAO>>
 ^XZ$ZPL$,
         localtimestamp(0) - interval '1 day');
 
@@ -252,6 +263,7 @@ VALUES (5,
         1,
         0,
         $SQL$SELECT pr.codigo_produto,
+       :REPRESENTANTE AS qtde,
        (SELECT string_agg(lpad(to_hex(ascii(x.ch) % 256), 2, '0') || lpad(to_hex(ascii(x.ch) / 256), 2, '0'), '' ORDER BY x.n)
           FROM regexp_split_to_table(coalesce(pt.descricao, pr.descricao) || ' – ' || coalesce(zh.descricao, ''), '') WITH ORDINALITY AS x(ch, n)) AS desc_unicode
   FROM velox_pcp.item_tabela_pcp itp
@@ -274,6 +286,7 @@ VALUES (6,
         1,
         1,
         $SQL$SELECT pr.codigo_produto,
+       :REPRESENTANTE AS qtde_impressao,
        pr.descricao AS desc_produto,
        itp.id_tabela_pcp,
        itp.id_item_tabela_pcp,
@@ -292,6 +305,7 @@ VALUES (6,
 ^FO40,90^A0N,26,26^FDCódigo: <<CODIGO_PRODUTO>>    O.P.: <<ID_TABELA_PCP>>    Item: <<ID_ITEM_TABELA_PCP>>^FS
 ^FO40,126^A0N,26,26^FDProdução: <<DATA_PRODUCAO>>^FS
 ^FO60,180^BY2^BCN,120,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_IMPRESSAO>>
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
@@ -302,6 +316,7 @@ VALUES (6,
 ^FO60,135^A0N,39,39^FDCódigo: <<CODIGO_PRODUTO>>    O.P.: <<ID_TABELA_PCP>>    Item: <<ID_ITEM_TABELA_PCP>>^FS
 ^FO60,189^A0N,39,39^FDProdução: <<DATA_PRODUCAO>>^FS
 ^FO90,270^BY3^BCN,180,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_IMPRESSAO>>
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
@@ -312,6 +327,7 @@ VALUES (6,
 ^FO120,270^A0N,78,78^FDCódigo: <<CODIGO_PRODUTO>>    O.P.: <<ID_TABELA_PCP>>    Item: <<ID_ITEM_TABELA_PCP>>^FS
 ^FO120,378^A0N,78,78^FDProdução: <<DATA_PRODUCAO>>^FS
 ^FO180,540^BY6^BCN,360,Y,N,N^FD<<CODIGO_BARRA>>^FS
+^PQ<<QTDE_IMPRESSAO>>
 ^XZ$ZPL$,
         localtimestamp(0) - interval '1 day');
 
@@ -376,41 +392,56 @@ VALUES (10,
         1,
         1,
         $SQL$SELECT pr.codigo_produto,
-       pr.descricao AS desc_produto,
+       coalesce(pp.descricao, pr.descricao) AS desc_produto,
        :NUMERO_CAIXA AS numero_caixa,
-       to_char(:PESO_LIQUIDO, 'FM9990D000') AS peso,
-       to_char(:DATA_PRODUCAO, 'DD/MM/YYYY') AS data_producao
+       to_char(:PESO_LIQUIDO, 'FM99990D000') AS peso,
+       to_char(:PESO_BRUTO, 'FM99990D000') AS peso_bruto,
+       to_char(:QUANTIDADE, 'FM99990') AS pecas,
+       to_char(:DATA_PRODUCAO, 'DD/MM/YYYY') AS data_producao,
+       to_char(:DATA_VALIDADE, 'DD/MM/YYYY') AS data_validade,
+       coalesce(e.sif, '-') AS sif
   FROM velox_ven.produto pr
+  LEFT JOIN velox_ven.produto_pcp pp ON pp.sequencial_produto = pr.sequencial_produto AND pp.id_idioma = :ID_IDIOMA
+  LEFT JOIN velox_fis.empresa e ON e.codigo_empresa = :CODIGO_EMPRESA
  WHERE pr.codigo_produto = :CODIGO_PRODUTO$SQL$,
         $ZPL$^XA
 ^CI28
 ^PW800
 ^LL480
 ^LH0,0
+^FO20,20^GB760,440,3^FS
 ^FO40,40^A0N,36,36^FD<<DESC_PRODUTO>>^FS
-^FO40,90^A0N,28,28^FDCaixa: <<NUMERO_CAIXA>>^FS
-^FO40,130^A0N,28,28^FDPeso líquido: <<PESO>> kg    Produção: <<DATA_PRODUCAO>>^FS
-^FO60,200^BY2^BCN,130,Y,N,N^FD<<NUMERO_CAIXA>>^FS
+^FO40,86^A0N,28,28^FDCaixa: <<NUMERO_CAIXA>>    Produto: <<CODIGO_PRODUTO>>^FS
+^FO40,122^A0N,28,28^FDPeso líquido: <<PESO>> kg    Peso bruto: <<PESO_BRUTO>> kg^FS
+^FO40,158^A0N,28,28^FDPeças: <<PECAS>>    SIF <<SIF>>^FS
+^FO40,194^A0N,28,28^FDProdução: <<DATA_PRODUCAO>>    Validade: <<DATA_VALIDADE>>^FS
+^FO60,250^BY2^BCN,130,Y,N,N^FD<<NUMERO_CAIXA>>^FS
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
 ^PW1200
 ^LL720
 ^LH0,0
+^FO30,30^GB1140,660,4^FS
 ^FO60,60^A0N,54,54^FD<<DESC_PRODUTO>>^FS
-^FO60,135^A0N,42,42^FDCaixa: <<NUMERO_CAIXA>>^FS
-^FO60,195^A0N,42,42^FDPeso líquido: <<PESO>> kg    Produção: <<DATA_PRODUCAO>>^FS
-^FO90,300^BY3^BCN,195,Y,N,N^FD<<NUMERO_CAIXA>>^FS
+^FO60,129^A0N,42,42^FDCaixa: <<NUMERO_CAIXA>>    Produto: <<CODIGO_PRODUTO>>^FS
+^FO60,183^A0N,42,42^FDPeso líquido: <<PESO>> kg    Peso bruto: <<PESO_BRUTO>> kg^FS
+^FO60,237^A0N,42,42^FDPeças: <<PECAS>>    SIF <<SIF>>^FS
+^FO60,291^A0N,42,42^FDProdução: <<DATA_PRODUCAO>>    Validade: <<DATA_VALIDADE>>^FS
+^FO90,375^BY3^BCN,195,Y,N,N^FD<<NUMERO_CAIXA>>^FS
 ^XZ$ZPL$,
         $ZPL$^XA
 ^CI28
 ^PW2400
 ^LL1440
 ^LH0,0
+^FO60,60^GB2280,1320,9^FS
 ^FO120,120^A0N,108,108^FD<<DESC_PRODUTO>>^FS
-^FO120,270^A0N,84,84^FDCaixa: <<NUMERO_CAIXA>>^FS
-^FO120,390^A0N,84,84^FDPeso líquido: <<PESO>> kg    Produção: <<DATA_PRODUCAO>>^FS
-^FO180,600^BY6^BCN,390,Y,N,N^FD<<NUMERO_CAIXA>>^FS
+^FO120,258^A0N,84,84^FDCaixa: <<NUMERO_CAIXA>>    Produto: <<CODIGO_PRODUTO>>^FS
+^FO120,366^A0N,84,84^FDPeso líquido: <<PESO>> kg    Peso bruto: <<PESO_BRUTO>> kg^FS
+^FO120,474^A0N,84,84^FDPeças: <<PECAS>>    SIF <<SIF>>^FS
+^FO120,582^A0N,84,84^FDProdução: <<DATA_PRODUCAO>>    Validade: <<DATA_VALIDADE>>^FS
+^FO180,750^BY6^BCN,390,Y,N,N^FD<<NUMERO_CAIXA>>^FS
 ^XZ$ZPL$,
         localtimestamp(0) - interval '1 day');
 
@@ -440,7 +471,11 @@ INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_regis
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (453, 45, 3, 'Texto 3', 'L', NULL, 12, '  PREVISTO: ', 0);
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (454, 45, 4, 'QTDE_PREVISTA', 'V', 'FM999G990D00', 10, 'QTDE_PREVISTA', 1);
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (455, 45, 5, 'Texto 5', 'L', NULL, 3, '^FS', 0);
-INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES (46, 4, 6, 'Fim', 'N', 0);
+-- The printer prints the run's count of copies of the label.
+INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES (47, 4, 6, 'Cópias', 'N', 0);
+INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (471, 47, 1, 'Texto 1', 'L', NULL, 3, '^PQ', 0);
+INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (472, 47, 2, 'QTDE', 'V', '9990', 4, 'QTDE', 1);
+INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES (46, 4, 7, 'Fim', 'N', 0);
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (461, 46, 1, 'Texto 1', 'L', NULL, 3, '^XZ', 0);
 INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES (51, 5, 1, 'Início', 'N', 0);
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (511, 51, 1, 'Texto 1', 'L', NULL, 20, '^XA^CI28^PW800^LL480', 0);
@@ -452,7 +487,10 @@ INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (531, 53, 1, 'Texto 1', 'L', NULL, 30, '^FO40,100^A0N,28,28^FDCódigo: ', 0);
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (532, 53, 2, 'CODIGO_PRODUTO', 'V', NULL, 10, 'CODIGO_PRODUTO', 1);
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (533, 53, 3, 'Texto 3', 'L', NULL, 3, '^FS', 0);
-INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES (54, 5, 4, 'Fim', 'N', 0);
+INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES (55, 5, 4, 'Cópias', 'N', 0);
+INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (551, 55, 1, 'Texto 1', 'L', NULL, 3, '^PQ', 0);
+INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (552, 55, 2, 'QTDE', 'V', '9990', 4, 'QTDE', 1);
+INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES (54, 5, 5, 'Fim', 'N', 0);
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (541, 54, 1, 'Texto 1', 'L', NULL, 3, '^XZ', 0);
 
 -- Image packages with ZPL graphic downloads (~DGR:name,total bytes,bytes per row,hex rows).

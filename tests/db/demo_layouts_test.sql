@@ -23,6 +23,11 @@ BEGIN
     v_sql := regexp_replace(v_sql, '(^|[^:]):NUMERO_CAIXA\M', '\1''00000124045''::text', 'g');
     v_sql := regexp_replace(v_sql, '(^|[^:]):PESO_LIQUIDO\M', '\1(12.5)::double precision', 'g');
     v_sql := regexp_replace(v_sql, '(^|[^:]):CODIGO_PRODUTO\M', '\1''1002''::text', 'g');
+    v_sql := regexp_replace(v_sql, '(^|[^:]):PESO_BRUTO\M', '\1(13.4)::numeric', 'g');
+    v_sql := regexp_replace(v_sql, '(^|[^:]):QUANTIDADE\M', '\1(12)::numeric', 'g');
+    v_sql := regexp_replace(v_sql, '(^|[^:]):DATA_VALIDADE\M', '\1localtimestamp(0)', 'g');
+    v_sql := regexp_replace(v_sql, '(^|[^:]):ID_IDIOMA\M', '\1(1)::numeric', 'g');
+    v_sql := regexp_replace(v_sql, '(^|[^:]):CODIGO_EMPRESA\M', '\1(1)::numeric', 'g');
     IF v_sql ~ '(^|[^:]):[A-Za-z]' THEN
       RAISE EXCEPTION 'layout %: parameter not covered by this test in %', l.id_layout_exp, v_sql;
     END IF;

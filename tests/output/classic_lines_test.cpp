@@ -300,6 +300,7 @@ private Q_SLOTS:
             "^FO40,90^A0N,28,28^FD CODIGO: 1002      O.P.: 5001^FS",
             "^FO40,130^A0N,28,28^FDPRODUCAO: " + dates + "^FS",
             "^FO40,170^A0N,28,28^FDETIQUETAS: 3  PREVISTO: " + planned + "^FS",
+            "^PQ3",
             "^XZ",
         };
         QCOMPARE(printRunLines(4, QStringLiteral("Etiqueta Interna Clássica"), bindings()), expected);
@@ -338,7 +339,7 @@ private Q_SLOTS:
         }
         QCOMPARE(text,
             "^XA^CI28^PW800^LL480^FO40,40^A0N,32,32^FD" + desc
-                + "^FS^FO40,100^A0N,28,28^FDCódigo: 1002^FS^XZ");
+                + "^FS^FO40,100^A0N,28,28^FDCódigo: 1002^FS^PQ3^XZ");
     }
 };
 
