@@ -190,13 +190,16 @@ void TGeraEtiquetaTesteira::Execute()
             }
         }
     } catch (const RunEnded&) {
+        etiqueta.retornoValidacaoTesteira = false; // the label in progress was not made
     } catch (const std::exception& e) {
+        etiqueta.retornoValidacaoTesteira = false;
         // An error no step handles ends the run; the user learns why instead of missing labels.
         try {
             ShowMessage(app::messageOf(e), 20, true);
         } catch (...) {
         }
     } catch (...) {
+        etiqueta.retornoValidacaoTesteira = false;
     }
     FprocessoTerminado.store(true);
     if (locked)

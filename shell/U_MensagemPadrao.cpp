@@ -111,7 +111,10 @@ void ShowStandardMessage(const QString& text, int fontSize, bool playSound)
         QFont font = dialog->lblMsg->font();
         font.setPointSize(fontSize > 0 ? fontSize : font.pointSize());
         dialog->lblMsg->setFont(font);
-        dialog->lblMsg->setText(trimBlanks(text));
+        // Carriage returns, alone or before a line feed, break the line as the plant's texts expect.
+        QString shown = trimBlanks(text);
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        dialog->lblMsg->setText(shown);
         dialog->DisparaSomErro = playSound;
         dialog->btnSim->hide();
         dialog->btnNao->hide();

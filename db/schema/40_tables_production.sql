@@ -133,7 +133,7 @@ CREATE TABLE velox_pcp.lote_entrada (
   id_item_tabela_pcp        numeric       REFERENCES velox_pcp.item_tabela_pcp,
   data_impressa             timestamp(0),
   data_abate                timestamp(0),
-  id_lote_anterior          numeric       REFERENCES velox_pcp.lote_entrada ON DELETE SET NULL,
+  id_lote_anterior          numeric,      -- the lot reprocessed; the scale may name one that is gone
   data_congelamento         timestamp(0),
   sexo                      varchar(10),
   codigo_sif                varchar(10),

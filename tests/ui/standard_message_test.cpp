@@ -84,6 +84,8 @@ private Q_SLOTS:
         QTest::newRow("blanks") << "   Caixa sem peso!   " << 20 << "Caixa sem peso!";
         QTest::newRow("line breaks and tabs") << "\r\n\t Lote vencido\r\n\n" << 36 << "Lote vencido";
         QTest::newRow("inner breaks kept") << "\nLinha 1\nLinha 2\n" << 12 << "Linha 1\nLinha 2";
+        QTest::newRow("carriage returns break lines")
+            << "Peso inválido!\rPeso 0(zerado)!\r\nFim" << 30 << "Peso inválido!\nPeso 0(zerado)!\nFim";
         QTest::newRow("accents") << " Produção não liberada " << 28 << "Produção não liberada";
     }
     void showsTrimmedTextInTheGivenSize()
