@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the tests of the threaded parts (label jobs, job pool, hand-off to the UI thread, print
-# runs, bar-code sequences) with the thread sanitizer into a tree of their own and runs them.
+# Builds the tests of the threaded parts (label jobs with their production steps, job pool,
+# hand-off to the UI thread, print runs, bar-code sequences) with the thread sanitizer into a
+# tree of their own and runs them.
 # Any race report fails the run. Needs the environment test.sh sets (test database).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 TSAN_DIR="${BUILD_DIR}-tsan"
 TARGETS=(cancel_test classic_test generator_pool_test generator_test label_parameters_test
+         box_number_test validation_test production_lot_test box_concurrency_test box_job_test
          ui_seams_test detalhe_run_test detalhe_sequence_test)
 cmake -S "$ROOT" -B "$TSAN_DIR" -DETIQUETA_SANITIZE=thread >/dev/null
 cmake --build "$TSAN_DIR" -j "$(nproc)" --target "${TARGETS[@]}"
