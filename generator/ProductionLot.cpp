@@ -192,30 +192,23 @@ QString placementStatement(const QString& family)
 {
     return QStringLiteral(R"SQL(
 WITH familia AS (
-  SELECT s.id_item_prateleira, s.ordem, s.id_lote_entrada, p.numero_prateleira, p.corredor
+  SELECT s.id_item_prateleira, s.ordem, s.id_lote_entrada, p.numero_prateleira, p.corredor,
+         max(s.id_item_prateleira) OVER (PARTITION BY p.numero_prateleira) AS ultimo,
+         min(s.ordem) FILTER (WHERE s.id_lote_entrada IS NULL) OVER (PARTITION BY p.numero_prateleira) AS menor_livre
     FROM velox_pcp.item_prateleira s
     JOIN velox_pcp.prateleira p ON p.id_prateleira = s.id_prateleira
    WHERE %1),
-cheia AS (
-  SELECT 1 FROM familia f
-   WHERE f.id_lote_entrada IS NOT NULL
-     AND f.id_item_prateleira = (SELECT max(g.id_item_prateleira) FROM familia g
-                                  WHERE g.numero_prateleira = f.numero_prateleira)
-   LIMIT 1),
-candidato AS (
-  SELECT f.id_item_prateleira, f.corredor, f.numero_prateleira FROM familia f
-   WHERE f.id_lote_entrada IS NULL AND EXISTS (SELECT 1 FROM cheia)
-     AND f.ordem = (SELECT min(g.ordem) FROM familia g
-                     WHERE g.numero_prateleira = f.numero_prateleira AND g.id_lote_entrada IS NULL)
-  UNION ALL
-  SELECT f.id_item_prateleira, f.corredor, f.numero_prateleira FROM familia f
-   WHERE f.id_lote_entrada IS NULL AND NOT EXISTS (SELECT 1 FROM cheia)
-     AND f.ordem = (SELECT coalesce(max(g.ordem), 0) + 1 FROM familia g WHERE g.id_lote_entrada IS NOT NULL))
+estado AS (
+  SELECT coalesce(bool_or(id_lote_entrada IS NOT NULL AND id_item_prateleira = ultimo), false) AS cheia,
+         coalesce(max(ordem) FILTER (WHERE id_lote_entrada IS NOT NULL), 0) + 1 AS seguinte
+    FROM familia)
 UPDATE /*PRG #8214*/ velox_pcp.item_prateleira s
    SET id_lote_entrada = (SELECT l.id_lote_entrada FROM velox_pcp.lote_entrada l
                            WHERE l.numero_caixa = :numero_caixa)
- WHERE s.id_item_prateleira = (SELECT c.id_item_prateleira FROM candidato c
-                                ORDER BY c.corredor, c.numero_prateleira, c.id_item_prateleira LIMIT 1)
+ WHERE s.id_item_prateleira = (SELECT f.id_item_prateleira FROM familia f CROSS JOIN estado e
+                                WHERE f.id_lote_entrada IS NULL
+                                  AND f.ordem = CASE WHEN e.cheia THEN f.menor_livre ELSE e.seguinte END
+                                ORDER BY f.corredor, f.numero_prateleira, f.id_item_prateleira LIMIT 1)
    AND s.id_lote_entrada IS NULL
 )SQL")
         .arg(family);

@@ -8,6 +8,14 @@
 // process-wide port lock from its start to its end, so such runs print one after the other, in
 // the order in which they were created.
 //
+// Per label, in this order: the box number (generator/BoxNumber.h), the production validation
+// (generator/ProductionValidation.h), the lot, its slaughter-lot links and its shelf slot
+// (generator/ProductionLot.h), each as the job's options ask, then the print with the primary and
+// the secondary layout, between the marks of a second copy. A step that fails after something
+// was recorded takes the label back with its failure code (CancelProductionLabel); codes 05 and
+// 06 also stop the run. Any code of the module can hand the generator a box job this way; the
+// internal label print run hands it internal-label jobs, which only print.
+//
 // Classic layouts are written to a label file in QDir::tempPath() + "/VELOX/" ("etiqueta_" + box
 // number, or that name with the time when it is taken) and sent from there, or, with a Unicode
 // field, sent as one text. A label that fails after rendering began is cancelled
