@@ -131,14 +131,16 @@ private Q_SLOTS:
     }
 
     // In a run, a number that came with the job serves its first label only; "ISENTO" in any
-    // case never draws; an empty number is drawn for every label.
+    // case never draws; an empty number is drawn for every label. Each drawing refreshes the
+    // factory code the layout receives; the layout also gets the job's lot.
     void labelsOfARunDrawTheirNumbers_data()
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("given number, then drawn") << "555" << "555|00000123045|00000124045|";
-        QTest::newRow("empty: every label draws") << "" << "00000123045|00000124045|00000125045|";
-        QTest::newRow("isento, mixed case") << "IsEnTo" << "IsEnTo|IsEnTo|IsEnTo|";
+        QTest::newRow("given number, then drawn") << "555" << "555/antigo/900|00000123045/45/900|00000124045/45/900|";
+        QTest::newRow("empty: every label draws")
+            << "" << "00000123045/45/900|00000124045/45/900|00000125045/45/900|";
+        QTest::newRow("isento, mixed case") << "IsEnTo" << "IsEnTo/antigo/900|IsEnTo/antigo/900|IsEnTo/antigo/900|";
     }
     void labelsOfARunDrawTheirNumbers()
     {
@@ -148,7 +150,8 @@ private Q_SLOTS:
                            "SELECT setval('velox_pcp.sq_numero_caixa', 122);"
                            "DELETE FROM velox_ven.layout_exp WHERE id_layout_exp = 7901;"
                            "INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
-                           "layout_etiqueta) VALUES (7901, 'caixa', 1, 1, 'SELECT :NUMERO_CAIXA AS c', '<<C>>|')"));
+                           "layout_etiqueta) VALUES (7901, 'caixa', 1, 1, 'SELECT :NUMERO_CAIXA AS c, :CODIGO_FABRICA AS f, "
+                           ":ID_LOTE_ENTRADA AS l', '<<C>>/<<F>>/<<L>>|')"));
         ZplPortCapture printer;
         TEtiqueta job;
         job.imprimeTesteira = true;
@@ -156,6 +159,8 @@ private Q_SLOTS:
         job.idLinhaProducao = 7001;
         job.idLayoutImpressao = 7901;
         job.portaImpressora = printer.port();
+        job.codigoFabricaCodBar = QStringLiteral("antigo");
+        job.idLoteEntrada = 900;
         QFETCH(QString, given);
         job.numeroCaixa = given;
         QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
