@@ -198,7 +198,7 @@ WITH familia AS (
     FROM velox_pcp.item_prateleira s
     JOIN velox_pcp.prateleira p ON p.id_prateleira = s.id_prateleira
    WHERE %1),
-estado AS (
+estado AS MATERIALIZED ( -- once, whatever the planner thinks of the family's size
   SELECT coalesce(bool_or(id_lote_entrada IS NOT NULL AND id_item_prateleira = ultimo), false) AS cheia,
          coalesce(max(ordem) FILTER (WHERE id_lote_entrada IS NOT NULL), 0) + 1 AS seguinte
     FROM familia)
