@@ -134,6 +134,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
 void TF_PesquisaGlobal5Report::prepare()
 {
     const TParametrosPesquisa& p = parametrosPesquisa;
+    hidden_.clear(); // the grid is bound again below
     multi_ = p.utilizaMultiplasSelecao;
     resultField_ = p.ResultField.toInt();
     pnlMultiplasSelecao->setVisible(multi_);

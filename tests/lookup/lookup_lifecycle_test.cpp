@@ -154,6 +154,9 @@ private Q_SLOTS:
             (QStringList{ "TF_PesquisaGlobal", "TF_PesquisaGlobal2", "TF_PesquisaGlobal5", "TF_PesquisaGlobal5Report",
                 "TF_Erro", "TDataModule_Library" }));
         QVERIFY(!F_PesquisaGlobal && !F_PesquisaGlobal2 && !F_PesquisaGlobal5 && !F_PesquisaGlobal5Report);
+        for (const QWidget* w : QApplication::topLevelWidgets()) // no dialog of the module is left
+            QVERIFY2(!qobject_cast<const LookupDialog*>(w) && !qobject_cast<const TF_Erro*>(w),
+                w->metaObject()->className());
 
         // Started again, the module has its dialogs again (cleanupTestCase releases them).
         InitializeLibrary();
