@@ -68,6 +68,7 @@ LookupDialog::LookupDialog(QWidget* parent)
     DBGrid1->verticalHeader()->setFixedWidth(12); // the row indicator
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setHighlightSections(false);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     outer->addWidget(DBGrid1, 1);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this](int column) { ui::guard([this, column] { titleClick(column); }); });
@@ -175,7 +176,7 @@ void LookupDialog::B_CancelaClick() { reject(); }
 
 void LookupDialog::gridDoubleClick(const QModelIndex&) { B_OKClick(); }
 
-void LookupDialog::afterOpen() { }
+void LookupDialog::afterOpen() { DBGrid1->resizeColumnsToContents(); }
 
 void LookupDialog::reloadGrid()
 {
@@ -420,6 +421,7 @@ void WrappedStatementLookup::acceptCurrentRow() { result_ = valueOfCurrentRow(re
 
 void WrappedStatementLookup::afterOpen()
 {
+    LookupDialog::afterOpen();
     if (!traits_.hideRowId)
         return;
     for (int c = 0; c < DataSource1->columnCount(); ++c) {

@@ -162,5 +162,7 @@ QVariant LookupRowModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < captions_.size())
         return captions_.at(section);
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return QString(); // the row indicator carries no number
     return QAbstractTableModel::headerData(section, orientation, role);
 }
