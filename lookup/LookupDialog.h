@@ -143,7 +143,7 @@ protected:
     // ORDER BY line of the clicked column, always ascending; a WHERE line stays in force.
     void titleClick(int column) override;
     void focusOnShow() override;
-    // Learns the columns of the caller's statement (names as shown, types).
+    // The column names of the caller's statement, as the grid shows them.
     void describe(const QString& sql, QStringList* names);
 
 private:
