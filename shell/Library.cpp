@@ -1,6 +1,11 @@
 #include "shell/Library.h"
 
 #include "labels/U_ImpressaoEtiquetaInterna.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
+#include "lookup/LookupDemo.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
@@ -79,6 +84,15 @@ void requireStarted()
         throw app::Error(QStringLiteral("O módulo de etiquetas não está iniciado."));
 }
 
+// Clears the global reference, then destroys the object.
+template <typename T>
+void releaseStartUpObject(T*& global)
+{
+    T* object = global;
+    global = nullptr;
+    delete object;
+}
+
 bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // True when this code lives in a shared object of its own, not linked into the main program.
@@ -116,10 +130,16 @@ void InitializeLibrary()
         static char* argv[] = {name, nullptr};
         s.application = new QApplication(argc, argv);
     }
-    // Start-up objects, in this order: the lookup dialogs (TF_PesquisaGlobal,
-    // TF_PesquisaGlobal2, TF_PesquisaGlobal5, TF_PesquisaGlobal5Report) go first once they
-    // exist, then the error dialog, then the data module.
+    // Start-up objects, in this order: the lookup dialogs, the error dialog, the data module.
     if (haveWidgets()) {
+        if (!F_PesquisaGlobal)
+            F_PesquisaGlobal = new TF_PesquisaGlobal();
+        if (!F_PesquisaGlobal2)
+            F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
+        if (!F_PesquisaGlobal5)
+            F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
+        if (!F_PesquisaGlobal5Report)
+            F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
         if (!F_Erro)
             F_Erro = new TF_Erro();
     } else {
@@ -191,6 +211,12 @@ __attribute__((visibility("default"))) void Ex_F_ImpressaoEtiquetaInterna(void*,
         requireStarted();
         if (!haveWidgets())
             throw app::Error(QStringLiteral("O processo não tem QApplication: a janela não pode ser aberta."));
+        // A demonstration host can ask for a lookup dialog instead of the main window.
+        const QString lookupDemo = DataModule_Library->Database1->param(lookup::DemoParameter);
+        if (!lookupDemo.isEmpty()) {
+            OpenLookupDemo(lookupDemo);
+            return;
+        }
         auto* window = new TF_ImpressaoEtiquetaInterna();
         F_ImpressaoEtiquetaInterna = window;
         // When the current window goes, a window still open (modeless, opened earlier) becomes
@@ -219,8 +245,12 @@ __attribute__((visibility("default"))) void LibExit(void)
             delete w.data();
         s.modelessWindows.clear();
 
-        // Start-up objects in creation order (the lookup dialogs first, once they exist).
+        // Start-up objects in creation order.
         ui::setErrorHandler(nullptr);
+        releaseStartUpObject(F_PesquisaGlobal);
+        releaseStartUpObject(F_PesquisaGlobal2);
+        releaseStartUpObject(F_PesquisaGlobal5);
+        releaseStartUpObject(F_PesquisaGlobal5Report);
         if (TF_Erro* e = F_Erro) {
             F_Erro = nullptr;
             delete e;
