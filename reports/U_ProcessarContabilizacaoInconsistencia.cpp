@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
+#include "shell/U_Erro.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -246,3 +247,15 @@ void TF_ProcessarContabilizacaoInconsistencia::placeTotal()
     const int width = std::max(Grid->columnWidth(0), TotalLabel->sizeHint().width());
     TotalLabel->setGeometry(x, 0, width, TotalLabel->parentWidget()->height());
 }
+
+void ShowAccountingInconsistencyReport()
+{
+    auto report = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>();
+    report->Q_Inconsistencia->close();
+    report->Q_Inconsistencia->open();
+    report->refreshGrid();
+    if (report->Q_Inconsistencia->rowCount() > 0)
+        report->exec();
+}
+
+void InstallAccountingReport() { TF_Erro::setAccountingReport(&ShowAccountingInconsistencyReport); }

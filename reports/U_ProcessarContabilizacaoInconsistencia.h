@@ -73,3 +73,8 @@ private:
     void placeTotal();
     InconsistencyModel* model_ = nullptr;
 };
+
+// The error dialog's accounting report: the session's inconsistencies in a modal window, shown
+// only when there are any. InstallAccountingReport hands it to the error dialog (start-up).
+void ShowAccountingInconsistencyReport();
+void InstallAccountingReport();

@@ -6,6 +6,7 @@
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "lookup/LookupDemo.h"
+#include "reports/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
@@ -21,8 +22,6 @@
 #include <libpq-fe.h>
 
 #include <cstdio>
-#include <dlfcn.h>
-#include <sys/auxv.h>
 #include <vector>
 
 namespace {
@@ -95,26 +94,12 @@ void releaseStartUpObject(T*& global)
 
 bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-// True when this code lives in a shared object of its own, not linked into the main program.
-bool loadedAsLibrary()
-{
-    Dl_info self{}, program{};
-    if (!dladdr(reinterpret_cast<void*>(&loadedAsLibrary), &self))
-        return false;
-    const auto* phdr = reinterpret_cast<const void*>(getauxval(AT_PHDR));
-    if (!phdr || !dladdr(phdr, &program))
-        return true;
-    return self.dli_fbase != program.dli_fbase;
-}
+} // namespace
 
-__attribute__((constructor)) void libraryLoad()
+void StartLibraryAtLoad()
 {
-    if (!loadedAsLibrary())
-        return;
     exportGuard("start-up", [] { InitializeLibrary(); });
 }
-
-} // namespace
 
 bool LibraryOwnsApplication() { return state().application != nullptr; }
 
@@ -142,6 +127,7 @@ void InitializeLibrary()
             F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
         if (!F_Erro)
             F_Erro = new TF_Erro();
+        InstallAccountingReport();
     } else {
         writeToStandardError("start-up", "the process has no QApplication: windows are not available");
     }

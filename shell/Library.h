@@ -2,8 +2,9 @@
 // Entry points of the plug-in and its start-up. The three exports are the only symbols the
 // shared library makes visible; the host calls them on its UI thread.
 //
-// Start-up runs by itself when the library is loaded (dlopen). When the module's code is
-// linked straight into a program (the tests), the program calls InitializeLibrary itself.
+// Start-up runs by itself when the library is loaded (dlopen): shell/LibraryLoad.cpp, compiled
+// into the shared library alone. A program that links the module's layers directly (the tests)
+// calls InitializeLibrary itself.
 
 class TF_ImpressaoEtiquetaInterna;
 
@@ -21,6 +22,8 @@ void LibExit(void);
 // Creates the application object when the process has none, the start-up objects and the
 // module's date format. Does nothing when the module is already started.
 void InitializeLibrary();
+// InitializeLibrary for the load of the library: nothing leaves it (errors are reported).
+void StartLibraryAtLoad();
 // Shows a freshly created main window: modal (after the clock check, the window destroyed
 // afterwards) or modeless (shown, kept until closed or LibExit).
 void ShowInternalLabelWindow(TF_ImpressaoEtiquetaInterna* window, bool modal);

@@ -2,7 +2,6 @@
 
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
-#include "reports/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +20,8 @@
 TF_Erro* F_Erro = nullptr;
 
 namespace {
+
+TF_Erro::AccountingReport accountingReport;
 
 const QString kDatabaseAlias = QStringLiteral("Data_Base");
 
@@ -144,12 +145,9 @@ void TF_Erro::handleAccountingInconsistency()
 
     std::exception_ptr reportFailure;
     try {
-        auto report = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>();
-        report->Q_Inconsistencia->close();
-        report->Q_Inconsistencia->open();
-        report->refreshGrid();
-        if (report->Q_Inconsistencia->rowCount() > 0)
-            report->exec();
+        if (!accountingReport)
+            throw app::Error(QStringLiteral("O relatório de inconsistências contábeis não está disponível."));
+        accountingReport();
     } catch (...) {
         reportFailure = std::current_exception();
     }
@@ -166,6 +164,8 @@ void TF_Erro::handleAccountingInconsistency()
     if (reportFailure)
         std::rethrow_exception(reportFailure);
 }
+
+void TF_Erro::setAccountingReport(AccountingReport show) { accountingReport = std::move(show); }
 
 QString TF_Erro::technicalInformation() const
 {

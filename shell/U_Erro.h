@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -30,6 +31,11 @@ public:
 
     // The handler. An error of its own (the translation query, the accounting blocks) leaves it.
     void Translate(const std::exception& error);
+
+    // Lists the session's accounting inconsistencies (the report window, modal, when there are
+    // any). The accounting report's layer installs it at start-up.
+    using AccountingReport = std::function<void()>;
+    static void setAccountingReport(AccountingReport show);
 
     // The clipboard text: shown message and technical message, a line break after each line.
     QString technicalInformation() const;

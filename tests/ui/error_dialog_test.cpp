@@ -108,6 +108,7 @@ class ErrorDialogTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        InstallAccountingReport(); // as the module's start-up does
         testDb_ = std::make_unique<TestDb>();
         database_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         database_->adopt(testDb_->connect());
