@@ -13,14 +13,6 @@ namespace production {
 
 namespace {
 
-db::Database& databaseOf(const QString& alias)
-{
-    db::Database* database = db::Database::byAlias(alias);
-    if (!database)
-        throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(alias));
-    return *database;
-}
-
 // A number of the job, or NULL when it is 0.
 QVariant nullWhenZero(double v) { return v != 0 ? QVariant(v) : QVariant(); }
 // A variant number of the job, or NULL when it is 0 or null.
@@ -230,7 +222,7 @@ QString AutomaticProductionText(const TEtiqueta& job)
 
 void CreateProductionLot(const QString& alias, TEtiqueta& job, bool& reprocessingRecorded)
 {
-    db::Database& database = databaseOf(alias);
+    db::Database& database = db::Database::require(alias);
     job.idLoteEntradaGerado = NextSequenceValue(QStringLiteral("velox_pcp.sq_lote_entrada"));
     insertLot(database, job);
     if (job.reprocessamento == 1)
@@ -247,7 +239,7 @@ void LinkSlaughterLots(const QString& alias, TEtiqueta& job)
     // The list is the first label's: consumed now, whatever happens below.
     const TListaLoteAbate entries = std::move(*job.listaLoteAbate);
     job.listaLoteAbate.reset();
-    db::Database& database = databaseOf(alias);
+    db::Database& database = db::Database::require(alias);
     db::Query link(database,
         QStringLiteral("INSERT /*PRG #8214*/ INTO velox_pcp.lote_entrada_lote_abate "
                        "(quantidade_peca, id_lote_entrada_lote_abate, id_lote_entrada, id_lote_abate) "
@@ -270,7 +262,7 @@ void AssignShelfSlot(const QString& alias, const TEtiqueta& job)
     const bool productShelves = job.tipoPrateleira == QLatin1String("P");
     if (!productShelves && job.tipoPrateleira != QLatin1String("A"))
         return;
-    db::Database& database = databaseOf(alias);
+    db::Database& database = db::Database::require(alias);
     database.atomically([&] {
         // One placement at a time per family of shelves, across all workstations.
         db::Query lock(database, QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(:familia, 0))"));
@@ -291,7 +283,7 @@ void AssignShelfSlot(const QString& alias, const TEtiqueta& job)
 
 void MarkSlaughterRecordPrinted(const QString& alias, const TEtiqueta& job)
 {
-    db::Database& database = databaseOf(alias);
+    db::Database& database = db::Database::require(alias);
     const auto bindRecords = [&job](db::Query& q) {
         q.bindText(QStringLiteral("CRACHA"), job.cracha);
         q.bind(QStringLiteral("DATA_ABATE"), job.dataAbate, db::Type::Date);
@@ -321,7 +313,7 @@ void MarkSlaughterRecordPrinted(const QString& alias, const TEtiqueta& job)
 
 SecondCopyMark MarkSecondCopy(const QString& alias, const TEtiqueta& job)
 {
-    db::Database& database = databaseOf(alias);
+    db::Database& database = db::Database::require(alias);
     SecondCopyMark mark;
     database.atomically([&] {
         db::Query q(database,
@@ -347,7 +339,7 @@ SecondCopyMark MarkSecondCopy(const QString& alias, const TEtiqueta& job)
 
 void UndoSecondCopy(const QString& alias, const SecondCopyMark& mark)
 {
-    db::Database& database = databaseOf(alias);
+    db::Database& database = db::Database::require(alias);
     database.atomically([&] {
         if (!mark.lots.isEmpty()) {
             QStringList ids;

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "shell/Globals.h"
 #include "shell/SharedRoutines.h"
+#include "shell/Text.h"
 
 #include <cmath>
 
@@ -15,12 +16,11 @@ namespace {
 // Line break inside the generator's validation messages.
 const QString CR = QStringLiteral("\r");
 
-QString numberText(double v) { return ColumnText(QVariant(v)); }
 QString numberText(const QVariant& v)
 {
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok ? numberText(d) : ColumnText(v);
+    return ok ? text::displayNumber(d) : ColumnText(v);
 }
 QString dateText(const QDateTime& dt)
 {

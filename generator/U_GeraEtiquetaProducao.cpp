@@ -361,9 +361,7 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
     const QString folder = QDir::tempPath() + QStringLiteral("/VELOX/");
     QDir().mkpath(folder);
 
-    db::Database* database = db::Database::byAlias(dataBaseNameThread);
-    if (!database)
-        throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(dataBaseNameThread));
+    db::Database* database = &db::Database::require(dataBaseNameThread);
 
     bool printed = false;
     bool cancelled = false;
@@ -510,9 +508,7 @@ void CancelProductionLabel(
     const bool reprocessing = job.reprocessamento == 1 && reprocessingRecorded;
     if (!shelf && !lot && !reprocessing)
         return;
-    db::Database* database = db::Database::byAlias(alias);
-    if (!database)
-        throw app::Error(QStringLiteral("Banco de dados \"%1\" não encontrado!").arg(alias));
+    db::Database* database = &db::Database::require(alias);
     database->atomically([&] {
         if (shelf) {
             db::Query q(*database,

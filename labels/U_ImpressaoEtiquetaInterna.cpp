@@ -9,6 +9,7 @@
 #include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
 #include "shell/U_Datamodule_Library.h"
+#include "shell/Text.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -269,13 +270,6 @@ bool sameKey(const QVariant& a, const QVariant& b)
     if (isNumber(a) && isNumber(b))
         return a.toDouble() == b.toDouble();
     return formatCell(a, CellFormat::Text) == formatCell(b, CellFormat::Text);
-}
-
-// The file name of a stored name, without any folder (either slash).
-QString fileNamePart(const QString& name)
-{
-    const int cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    return name.mid(cut + 1);
 }
 
 } // namespace
@@ -567,7 +561,7 @@ void TF_ImpressaoEtiquetaInterna::b_ConsultaEtiquetaClick()
     if (q.eof())
         return;
     // Only the file name counts: the art is written to the current folder, never elsewhere.
-    const QString name = fileNamePart(q.field(QStringLiteral("NOME_ARQUIVO_ETIQUETA")).toString());
+    const QString name = text::fileNamePart(q.field(QStringLiteral("NOME_ARQUIVO_ETIQUETA")).toString());
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         ui::message(ui::Kind::Error, QStringLiteral("Nome do arquivo da etiqueta não informado!"));
         ui::abortSilently();

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
+#include "shell/Text.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -100,20 +101,6 @@ int wholeNumber(const QVariant& v)
     return int(std::llround(v.toDouble()));
 }
 
-// A number as plain text: integral values without decimals ("9601"), others as written.
-QString numberText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        return v.toString();
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-        return QString::number(qlonglong(d));
-    return QString::number(d, 'g', 15);
-}
-
 // Fixed-width texts lose their trailing blanks when read.
 QString fieldText(const QString& s)
 {
@@ -121,17 +108,6 @@ QString fieldText(const QString& s)
     while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
         --e;
     return s.left(e);
-}
-
-// The file name part of a name stored in the database: no folder of its own can be reached.
-QString fileNamePart(const QString& name)
-{
-    QString n = name.trimmed();
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    n = QFileInfo(n).fileName();
-    if (n == QLatin1String(".") || n == QLatin1String(".."))
-        n.clear();
-    return n;
 }
 
 // The VALOR editor: a line edit of the column's width.
@@ -197,13 +173,7 @@ private:
 
 } // namespace
 
-static db::Database& dataBase()
-{
-    db::Database* database = db::Database::byAlias(kAlias);
-    if (!database)
-        throw app::Error(QStringLiteral("Banco de dados ") + kAlias + QStringLiteral(" não encontrado!"));
-    return *database;
-}
+static db::Database& dataBase() { return db::Database::require(kAlias); }
 
 // ---- recording a label ------------------------------------------------------------------------
 
@@ -494,7 +464,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::b_executaClick()
     const LayoutRow layout = openLayout();
     if (isZeroOrEmpty(layout.ativo)) {
         const QString id = layout.found ? LayoutIdText(layout.idLayoutExp)
-                                        : numberText(scheduleValue(QStringLiteral("ID_LAYOUT_ETQ_INTERNA")));
+                                        : text::plainNumber(scheduleValue(QStringLiteral("ID_LAYOUT_ETQ_INTERNA")));
         ui::message(ui::Kind::Warning,
             QStringLiteral("Layout (") + id + QStringLiteral(") está Inativo! Verifique!"));
         ui::abortSilently();
@@ -590,7 +560,7 @@ double TF_ImpressaoEtiquetaInternaDetalhe::insertPrintRecord(int quantity, const
     q.bindInt(QStringLiteral("QUANTIDADE_EMITIDA"), quantity);
     q.bindText(QStringLiteral("USUARIO_IMPRESSAO"), user);
     q.bindText(
-        QStringLiteral("ID_LAYOUT_EXP"), numberText(scheduleValue(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"))));
+        QStringLiteral("ID_LAYOUT_EXP"), text::plainNumber(scheduleValue(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"))));
     q.bindText(QStringLiteral("ESTACAO_TRABALHO"), estacao);
     q.exec();
     return id;
@@ -616,7 +586,7 @@ TEtiqueta TF_ImpressaoEtiquetaInternaDetalhe::labelJob(
     job.dataCongelamento = scheduleValue(QStringLiteral("DATA_CONGELAMENTO"));
     job.rastreabilidade = scheduleValue(QStringLiteral("RASTREABILIDADE")).toString();
     job.codigoProduto = scheduleValue(QStringLiteral("CODIGO_PRODUTO")).toString();
-    job.idTabelaPcp = numberText(scheduleValue(QStringLiteral("ID_TABELA_PCP")));
+    job.idTabelaPcp = text::plainNumber(scheduleValue(QStringLiteral("ID_TABELA_PCP")));
     job.idItemTabelaPcp = scheduleValue(QStringLiteral("ID_ITEM_TABELA_PCP"));
     job.atualizarQuantidadeEtiquetasInternasImpressas = true;
     // The job keeps its own copy of the names and values typed here.
@@ -734,7 +704,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::writeLabelImage(const QString& port) co
     const QString folder = QDir::tempPath() + QStringLiteral("/VELOX/");
     QDir().mkpath(folder);
     const QString path
-        = folder + fileNamePart(scheduleValue(QStringLiteral("DESCRICAO_ARQUIVO_IMAGEM")).toString());
+        = folder + text::fileNamePart(scheduleValue(QStringLiteral("DESCRICAO_ARQUIVO_IMAGEM")).toString());
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw app::Error(
@@ -815,10 +785,10 @@ void TF_ImpressaoEtiquetaInternaDetalhe::BuildRecordStatement(
     b.data = scheduleValue(QStringLiteral("DATA")).toDateTime().date();
     b.dataCongelamento = scheduleValue(QStringLiteral("DATA_CONGELAMENTO")).toDateTime().date();
     b.rastreabilidade = scheduleValue(QStringLiteral("RASTREABILIDADE")).toString();
-    b.idTabelaPcp = numberText(scheduleValue(QStringLiteral("ID_TABELA_PCP")));
+    b.idTabelaPcp = text::plainNumber(scheduleValue(QStringLiteral("ID_TABELA_PCP")));
     b.idItemTabelaPcp = scheduleValue(QStringLiteral("ID_ITEM_TABELA_PCP"));
     b.codigoBarras = vCodigoBarras;
-    b.idLayoutExp = numberText(scheduleValue(QStringLiteral("ID_LAYOUT_EXP")));
+    b.idLayoutExp = text::plainNumber(scheduleValue(QStringLiteral("ID_LAYOUT_EXP")));
     for (const TParametroAdicional& p : additionalParameters())
         b.adicionais.append({ p.parametro, p.valor });
     Q_SQL = std::make_unique<db::Query>(

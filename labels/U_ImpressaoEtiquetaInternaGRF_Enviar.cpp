@@ -156,9 +156,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
     Q_GrfItem->setValue(row, kMark, 0);
     Q_GrfItem->setValue(row, QStringLiteral("STATUS"), QStringLiteral("Enviado com sucesso!"));
 
-    db::Database* database = db::Database::byAlias(kAlias);
-    if (!database)
-        throw app::Error(QStringLiteral("Database alias Data_Base is not registered"));
+    db::Database* database = &db::Database::require(kAlias);
     database->atomically([&] {
         db::Query log(*database, kLogBlock);
         log.bindInt(QStringLiteral("id_arquivos_grf"),

@@ -201,10 +201,7 @@ bool TF_ImpressaoEtiquetaInternaJustificativa::hasBoxLabel(const ReversalRow& ro
 void TF_ImpressaoEtiquetaInternaJustificativa::reverse(
     const ReversalRow& row, const QString& justificativa) const
 {
-    db::Database* database = db::Database::byAlias(kAlias);
-    if (!database)
-        throw db::ConnectionLost(
-            QStringLiteral("Database alias Data_Base is not registered"), QStringLiteral("08003"), QString());
+    db::Database* database = &db::Database::require(kAlias);
 
     const auto bindRecord = [&](db::Query& q) {
         q.bindInt(QStringLiteral("ID_IMPRESSAO_ETIQUETA_INTERNA"), row.idImpressaoEtiquetaInterna);

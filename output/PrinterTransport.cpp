@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/Spooler.h"
 #include "platform/SystemPrinter.h"
+#include "shell/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -495,16 +496,6 @@ QString fromAnsi(const QByteArray& bytes)
     return out;
 }
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && text.at(e - 1).unicode() <= 32)
-        --e;
-    return text.mid(b, e - b);
-}
-
 QString selectFailedMessage(const QString& port)
 {
     return QStringLiteral("Problemas ao abrir conexão com a porta ") + port + QStringLiteral(" da impressora !");
@@ -617,7 +608,7 @@ using namespace output;
 
 void SendTextToPort(const QString& text, const QString& port)
 {
-    if (trimBlanks(text).isEmpty())
+    if (text::trimBlanks(text).isEmpty())
         return;
     auto target = selectPortTarget(port, PortUse::TextToPort);
     if (!target)

@@ -92,9 +92,6 @@ std::unique_ptr<PortTarget> selectPortTarget(const QString& port, PortUse use);
 QByteArray toAnsi(const QString& text);
 QString fromAnsi(const QByteArray& bytes);
 
-// Text without leading and trailing blanks and control characters (codes up to 32).
-QString trimBlanks(const QString& text);
-
 // The transport's messages.
 QString selectFailedMessage(const QString& port);
 QString openFailedMessage(const QString& port);

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "shell/Globals.h"
 #include "shell/SharedRoutines.h"
+#include "shell/Text.h"
 
 #include <QDateTime>
 
@@ -14,29 +15,6 @@
 namespace {
 
 const QString kAlias = QStringLiteral("Data_Base");
-
-// Removes blanks and control characters at both ends (characters up to U+0020).
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
-}
-
-// The module's number format: no group separators, its own decimal separator.
-QString formatNumber(double v)
-{
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
-        return QString::number(static_cast<qlonglong>(v));
-    QString s = QString::number(v, 'g', 15);
-    const QChar point = shell::formatSettings().decimalSeparator;
-    if (point != QLatin1Char('.'))
-        s.replace(QLatin1Char('.'), point);
-    return s;
-}
 
 QString formatDateTime(const QDateTime& dt) { return dt.isValid() ? shell::dateTimeToText(dt) : QString(); }
 
@@ -176,7 +154,7 @@ PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& name) const
 
 // ---- template filling -------------------------------------------------------------------------
 
-QString LayoutIdText(double layoutId) { return formatNumber(layoutId); }
+QString LayoutIdText(double layoutId) { return text::displayNumber(layoutId); }
 
 QString ColumnText(const QVariant& value)
 {
@@ -187,7 +165,7 @@ QString ColumnText(const QVariant& value)
         return value.toString();
     case QMetaType::Double:
     case QMetaType::Float:
-        return formatNumber(value.toDouble());
+        return text::displayNumber(value.toDouble());
     case QMetaType::QDateTime:
         return formatDateTime(value.toDateTime());
     case QMetaType::QDate:
@@ -258,7 +236,7 @@ bool FillAndPrintLayout(
     }
 
     // 3. Checks; the layout's own statement must be filled in even when a fixed one is given.
-    if (trimBlanks(layoutSql).isEmpty())
+    if (text::trimBlanks(layoutSql).isEmpty())
         throw app::Error(
             QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
                 .arg(id));
@@ -267,11 +245,11 @@ bool FillAndPrintLayout(
             QStringLiteral("O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
                 .arg(dpi, id));
     };
-    if (resolution == QLatin1String("1") && trimBlanks(zpl203).isEmpty())
+    if (resolution == QLatin1String("1") && text::trimBlanks(zpl203).isEmpty())
         throw emptyTemplate(QStringLiteral("203 dpi"));
-    if (resolution == QLatin1String("2") && trimBlanks(zpl300).isEmpty())
+    if (resolution == QLatin1String("2") && text::trimBlanks(zpl300).isEmpty())
         throw emptyTemplate(QStringLiteral("300 dpi"));
-    if (resolution == QLatin1String("3") && trimBlanks(zpl600).isEmpty())
+    if (resolution == QLatin1String("3") && text::trimBlanks(zpl600).isEmpty())
         throw emptyTemplate(QStringLiteral("600 dpi"));
 
     // 4. Template (untrimmed) and statement.
@@ -282,7 +260,7 @@ bool FillAndPrintLayout(
         labelTemplate = zpl300;
     else if (resolution == QLatin1String("3"))
         labelTemplate = zpl600;
-    const QString statement = trimBlanks(fixedSql).isEmpty() ? layoutSql : fixedSql;
+    const QString statement = text::trimBlanks(fixedSql).isEmpty() ? layoutSql : fixedSql;
 
     db::Query data(kAlias, statement);
     const QStringList names = data.paramNames();
@@ -323,7 +301,7 @@ bool FillAndPrintLayout(
         for (int c = 0; c < columns; ++c)
             values.append({ data.fieldName(c), ColumnText(data.field(c).value()) });
         const QString label = FillLabelTemplate(labelTemplate, values);
-        if (!trimBlanks(label).isEmpty())
+        if (!text::trimBlanks(label).isEmpty())
             SendTextToPort(label, port);
         MarkLayoutUsed(kAlias, layoutId);
     }

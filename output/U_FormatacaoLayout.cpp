@@ -2,6 +2,7 @@
 
 #include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
+#include "shell/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,20 +25,6 @@ namespace {
         return QLatin1Char('"') + n.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
     }
 
-    // A number as the statement writes it: "5", "12", "2.5"; empty when missing.
-    QString numberText(const QVariant& v)
-    {
-        if (!v.isValid() || v.isNull())
-            return {};
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            return v.toString().trimmed();
-        if (d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qlonglong(d));
-        return QString::number(d, 'g', 15);
-    }
-
     bool isOne(const QVariant& v)
     {
         bool ok = false;
@@ -47,17 +34,6 @@ namespace {
     QString call(const char* function, const QString& args)
     {
         return QLatin1String(function) + QLatin1Char('(') + args + QLatin1Char(')');
-    }
-
-    // Leading and trailing blanks and control characters, as the platform's Trim removes them.
-    QString trimBlanks(const QString& s)
-    {
-        qsizetype b = 0, e = s.size();
-        while (b < e && s.at(b).unicode() <= 0x20)
-            ++b;
-        while (e > b && s.at(e - 1).unicode() <= 0x20)
-            --e;
-        return s.mid(b, e - b);
     }
 
     QString columnText(const db::Query& q, int row, int col) { return q.value(row, col).toString(); }
@@ -137,7 +113,7 @@ std::optional<QString> FieldExpression(const LayoutField& field, const db::Query
     const bool generator = variant == Variant::Generator;
     // A missing width or format leaves its place empty: the statement is then invalid and the
     // server's error reaches the user.
-    const QString size = numberText(field.tamanho);
+    const QString size = text::plainNumber(field.tamanho);
     const QString fmt = field.formato.isEmpty() ? QString() : quoteLiteral(field.formato);
     const QString col = quoteIdentifier(field.conteudo);
     const auto rpad
@@ -168,7 +144,7 @@ std::optional<QString> FieldExpression(const LayoutField& field, const db::Query
             e = trim ? trimmed(base) : base;
     }
 
-    const QString key = numberText(generator ? field.ordemRegistro : field.ordem);
+    const QString key = text::plainNumber(generator ? field.ordemRegistro : field.ordem);
     e += QLatin1String(" AS X") + key;
     if (field.isUnicode())
         e += QLatin1String("UNICODE");
@@ -374,13 +350,13 @@ QStringList LabelLines(const db::Query& formatted)
         for (int col = 0; col < formatted.fieldCount(); ++col) {
             const QString text = columnText(formatted, row, col);
             if (col > 0 && groups.at(col) != groups.at(col - 1)) {
-                lines << trimBlanks(line);
+                lines << text::trimBlanks(line);
                 line = text;
             } else {
                 line += text;
             }
         }
-        lines << trimBlanks(line);
+        lines << text::trimBlanks(line);
     }
     return lines;
 }

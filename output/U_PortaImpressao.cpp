@@ -1,5 +1,7 @@
 #include "output/U_PortaImpressao.h"
 
+#include "shell/Text.h"
+
 #include "output/PrinterTransport.h"
 #include "platform/Errors.h"
 #include "platform/ui/Ui.h"
@@ -41,7 +43,7 @@ std::optional<QString> ReadPortName()
         line.append(c);
     if (file.error() != QFileDevice::NoError)
         ioError(QStringLiteral("ler"), file);
-    return output::trimBlanks(output::fromAnsi(line.mid(7)));
+    return text::trimBlanks(output::fromAnsi(line.mid(7)));
 }
 
 QString RequirePortName()

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
+#include "shell/Text.h"
 #include "shell/U_Erro.h"
 
 #include <QEvent>
@@ -29,12 +30,8 @@ QString numberText(const db::Field& f)
     if (f.isNull())
         return QString();
     const QVariant& v = f.value();
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qlonglong>(d)))
-            return QString::number(static_cast<qlonglong>(d));
-        return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    }
+    if (v.typeId() == QMetaType::Double)
+        return text::displayNumber(v.toDouble());
     return f.toString();
 }
 

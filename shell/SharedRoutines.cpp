@@ -3,11 +3,11 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "shell/Globals.h"
+#include "shell/Text.h"
 
 #include <QMetaType>
 #include <QRegularExpression>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <unistd.h>
@@ -17,15 +17,6 @@ namespace {
 const QString kAlias = QStringLiteral("Data_Base");
 
 db::Query query(const QString& sql) { return db::Query(kAlias, sql); }
-
-// Shortest text that reads back as the same number ("1.1" for 1.1f, not 1.10000002384186).
-template <typename T>
-QString numberText(T v)
-{
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, int(r.ptr - buf));
-}
 
 // Binds a look-up key with the type of its value. PostgreSQL does not turn a text into a
 // number when it compares it with a numeric column, so numbers travel as numbers.
@@ -78,17 +69,6 @@ void bindKey(db::Query& q, const QString& name, const QVariant& key)
     }
 }
 
-// Trim as the platform did it: every character up to the blank counts as blank.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
-}
-
 QString asciiUpper(const QString& s)
 {
     QString r = s;
@@ -117,7 +97,7 @@ QString chooseTerminalName(const QByteArray* clientName, const QByteArray& compu
 {
     const QByteArray raw = clientName ? *clientName : QByteArray();
     const QString c = QString::fromLocal8Bit(raw);
-    const QString t = trimBlanks(c);
+    const QString t = text::trimBlanks(c);
     const bool useComputer = t.isEmpty() || t == QLatin1String("Console")
                              || t == QLatin1String("MS Sans Serif") || t.size() <= 3
                              || c.contains(QLatin1Char('?')) || c.contains(QChar(0x00FF))
@@ -190,8 +170,12 @@ double NextSequenceValue(const QString& name)
         q.bindText(QStringLiteral("sequencia"), trimmed);
         q.open();
         return q.field(QStringLiteral("SEQUENCIAL")).toDouble();
-    } catch (const std::exception&) {
-        throw missing();
+    } catch (const db::DbError& e) {
+        // No such relation, or one that is not a sequence; anything else (a lost connection, a
+        // missing privilege) is reported as it is.
+        if (e.sqlState() == QLatin1String("42P01") || e.sqlState() == QLatin1String("42809"))
+            throw missing();
+        throw;
     }
 }
 
@@ -224,12 +208,12 @@ void AddToKeyList(int key, const QVariant& value)
     case QMetaType::Float:
         sql = QStringLiteral("INSERT INTO velox.clausula_in (chave, numero) "
                              "VALUES (:CHAVE, CAST(:DADOS AS numeric))");
-        text = numberText(value.toFloat());
+        text = text::plainNumber(value.toFloat());
         break;
     case QMetaType::Double:
         sql = QStringLiteral("INSERT INTO velox.clausula_in (chave, numero) "
                              "VALUES (:CHAVE, CAST(:DADOS AS numeric))");
-        text = numberText(value.toDouble());
+        text = text::plainNumber(value.toDouble());
         break;
     case QMetaType::QDateTime:
     case QMetaType::QDate: {

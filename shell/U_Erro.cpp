@@ -153,9 +153,7 @@ void TF_Erro::handleAccountingInconsistency()
     }
     // Whatever happened above (the window is already released): the list is emptied, and
     // then a failure of the report goes on to the caller.
-    db::Database* database = db::Database::byAlias(kDatabaseAlias);
-    if (!database)
-        throw app::Error(QStringLiteral("Banco de dados Data_Base não encontrado."));
+    db::Database* database = &db::Database::require(kDatabaseAlias);
     database->atomically([] {
         runAccountingStatement(
             QStringLiteral("SELECT velox_fis.pkg_inconsistencia_contabil_zera_inconsistencia()"));

@@ -2,6 +2,7 @@
 
 #include "platform/Settings.h"
 #include "platform/ui/Ui.h"
+#include "shell/Text.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,24 +13,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-bool isBlank(QChar c) { return c.unicode() <= ' ' || c.isSpace(); }
-
-// Blanks, tabs and line breaks off both ends.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     : QDialog(parent)
@@ -112,7 +95,7 @@ void ShowStandardMessage(const QString& text, int fontSize, bool playSound)
         font.setPointSize(fontSize > 0 ? fontSize : font.pointSize());
         dialog->lblMsg->setFont(font);
         // Carriage returns, alone or before a line feed, break the line as the plant's texts expect.
-        QString shown = trimBlanks(text);
+        QString shown = text::trimBlanks(text);
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         dialog->lblMsg->setText(shown);
         dialog->DisparaSomErro = playSound;

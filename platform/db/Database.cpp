@@ -55,6 +55,13 @@ Database* Database::byAlias(const QString& alias)
     return nullptr;
 }
 
+Database& Database::require(const QString& alias)
+{
+    if (Database* database = byAlias(alias))
+        return *database;
+    throw DbError(QStringLiteral("Banco de dados %1 não encontrado.").arg(alias), QString(), QString());
+}
+
 // ---- connection ---------------------------------------------------------------------------
 
 Database::Database(const QString& alias)

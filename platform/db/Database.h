@@ -56,6 +56,8 @@ public:
 
     // Finds a registered database by alias (case-insensitive); nullptr when none.
     static Database* byAlias(const QString& alias);
+    // The database of an alias; DbError "Banco de dados <alias> não encontrado." when none.
+    static Database& require(const QString& alias);
 
     // Adopts a connection owned by someone else (the host). The after-connect handler does not run.
     // Its client encoding is switched to UTF8 when it is not. Until close(), statements use this

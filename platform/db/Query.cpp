@@ -185,9 +185,7 @@ Query::Query(Database& db, const QString& sql) : db_(&db), d_(std::make_unique<I
 
 Query::Query(const QString& alias, const QString& sql) : d_(std::make_unique<Impl>())
 {
-    db_ = Database::byAlias(alias);
-    if (!db_)
-        throw DbError(QStringLiteral("Banco de dados %1 não encontrado.").arg(alias), QString(), sql);
+    db_ = &Database::require(alias);
     setSql(sql);
 }
 

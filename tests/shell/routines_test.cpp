@@ -175,6 +175,20 @@ private Q_SLOTS:
         QCOMPARE(scalar(conn, QStringLiteral("SELECT count(*) FROM public.lv")), QStringLiteral("4"));
     }
 
+    // A connection that is gone is told as such, not as a missing sequence.
+    void nextSequenceValueWithoutConnection()
+    {
+        database->close();
+        const auto reattach = qScopeGuard([this] { database->adopt(conn); });
+        bool lost = false;
+        try {
+            NextSequenceValue(QStringLiteral("public.sq_teste"));
+        } catch (const db::ConnectionLost&) {
+            lost = true;
+        }
+        QVERIFY(lost);
+    }
+
     // ---- temporary key list --------------------------------------------------------------
 
     void addToKeyList_data()
