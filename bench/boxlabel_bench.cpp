@@ -7,7 +7,7 @@
 //
 // Needs ETIQUETA_TEST_ADMIN and ETIQUETA_TEST_TEMPLATE as test.sh sets them (a database is
 // cloned from the template and dropped afterwards).
-#include "generator/U_GeraEtiquetaProducao.h"
+#include "generator/DemoBoxJob.h"
 #include "platform/db/Database.h"
 #include "support/TestDb.h"
 #include "BenchSupport.h"
@@ -39,9 +39,6 @@ int main(int argc, char** argv)
                                    "SELECT (9000 + s) * 100 + o, 9000 + s, o FROM generate_series(1, %1) s "
                                    "CROSS JOIN generate_series(1, 50) o;")
                         .arg(boxes / 50 + 1));
-        const double lotNumber = testDb.scalar(QStringLiteral("SELECT numero_lote FROM velox_pcp.parametro_lote "
-                                                              "WHERE id_parametro_lote = 1"))
-                                     .toDouble();
         std::mutex m;
         int failures = 0;
         bool allGood = true;
@@ -58,39 +55,7 @@ int main(int argc, char** argv)
         const QString port = dir.filePath(QStringLiteral("caixas.zpl"));
         std::printf("item 50011 (product 1001, line 1), layout 10 (box label), port %s\n", qPrintable(port));
         for (const int n : counts) {
-            TEtiqueta job;
-            job.qtdEtiquetas = n;
-            job.validaTesteira = true;
-            job.origemProcessoLinha = QStringLiteral("D");
-            job.validaTara = job.validaPeso = job.validaIdiomaProduto = job.validarDataValidade = true;
-            job.validaPesoMinimoMaximo = true;
-            job.pesoMinimo = 10;
-            job.pesoMaximo = 30;
-            job.utilizaRendimento = true;
-            job.geraLoteEntrada = true;
-            job.atualizaPrateleira = true;
-            job.tipoPrateleira = QStringLiteral("P");
-            job.imprimeTesteira = true;
-            job.idLayoutImpressao = 10;
-            job.portaImpressora = port;
-            job.idLinhaProducao = 1;
-            job.codigoEmpresa = 1;
-            job.idTabelaPcp = 5001;
-            job.idItemTabelaPcp = 50011;
-            job.numeroLote = lotNumber;
-            job.idParametroLote = 1;
-            job.codigoProduto = QStringLiteral("1001");
-            job.sequencialProduto = 101;
-            job.unidadeMedidaProduto = QStringLiteral("KG");
-            job.qtdPC = 10;
-            job.pesoLiquido = 15.2;
-            job.pesoBruto = 16.1;
-            job.tara = 0.9;
-            job.idIdioma = 1;
-            job.dataProducao = QDateTime::currentDateTime();
-            job.dataImpressa = job.dataProducao;
-            job.dataValidade = job.dataProducao.addDays(90);
-            job.nomeTerminal = QStringLiteral("BALANCA-01");
+            const TEtiqueta job = DemoBoxJob(testDb, n, port);
             QElapsedTimer timer;
             timer.start();
             TGeraEtiquetaTesteira::CriarEtq(job, false);

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
+#include "shell/CheckMarks.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -195,7 +196,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
         return formatCell(v, col.format);
     case Qt::CheckStateRole:
         if (col.format == CellFormat::Check)
-            return v.toLongLong() == 1 ? Qt::Checked : Qt::Unchecked;
+            return checkmarks::stateOf(v);
         return {};
     case Qt::TextAlignmentRole:
         return alignmentOf(col.format);
@@ -211,26 +212,17 @@ bool HistoryTableModel::setData(const QModelIndex& index, const QVariant& value,
     if (!index.isValid() || index.column() != SelectedColumn || fields_[SelectedColumn] < 0
         || rows_[index.row()] >= history_->size())
         return false;
-    qlonglong mark;
-    if (role == Qt::CheckStateRole)
-        mark = value.toInt() == Qt::Checked ? 1 : 0;
-    else if (role == Qt::EditRole)
-        mark = value.toLongLong() == 1 ? 1 : 0;
-    else
+    const std::optional<qlonglong> mark = checkmarks::markOf(value, role);
+    if (!mark)
         return false;
-    history_->setValue(rows_[index.row()], fields_[SelectedColumn], mark);
+    history_->setValue(rows_[index.row()], fields_[SelectedColumn], *mark);
     Q_EMIT dataChanged(index, index, {Qt::CheckStateRole, Qt::EditRole});
     return true;
 }
 
 Qt::ItemFlags HistoryTableModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == SelectedColumn)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
+    return checkmarks::flagsOf(index, index.column() == SelectedColumn);
 }
 
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,6 +1,7 @@
 #include "lookup/LookupModel.h"
 
 #include "lookup/LookupStatement.h"
+#include "shell/CheckMarks.h"
 
 LookupRowModel::LookupRowModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -137,25 +138,16 @@ bool LookupRowModel::setData(const QModelIndex& index, const QVariant& value, in
     const int field = fieldOfColumn(checkColumn_);
     if (field < 0)
         return false;
-    bool ticked;
-    if (role == Qt::CheckStateRole)
-        ticked = value.toInt() == Qt::Checked;
-    else if (role == Qt::EditRole)
-        ticked = value.toDouble() == 1.0;
-    else
+    const std::optional<qlonglong> mark = checkmarks::markOf(value, role);
+    if (!mark)
         return false;
-    setValue(index.row(), field, qlonglong(ticked ? 1 : 0));
+    setValue(index.row(), field, *mark);
     return true;
 }
 
 Qt::ItemFlags LookupRowModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == checkColumn_)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
+    return checkmarks::flagsOf(index, index.column() == checkColumn_);
 }
 
 QVariant LookupRowModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,14 +2,13 @@
 // connection: every box gets its own number and its own shelf slot, and none is left without a
 // slot while free slots remain. Runs under the thread sanitizer with the other threaded tests.
 #include "generator/BoxNumber.h"
-#include "generator/U_GeraEtiquetaProducao.h"
+#include "generator/GeneratorWatch.h"
 #include "platform/db/Database.h"
 #include "support/TestDb.h"
 
 #include <QTest>
 
 #include <memory>
-#include <mutex>
 #include <thread>
 
 class BoxConcurrencyTest : public QObject {
@@ -17,9 +16,7 @@ class BoxConcurrencyTest : public QObject {
 
     std::unique_ptr<TestDb> testDb;
     std::unique_ptr<db::Database> first, second;
-    std::mutex m;
-    QStringList messages;
-    QList<bool> outcomes;
+    std::unique_ptr<GeneratorWatch> watch;
 
     QString scalar(const QString& sql) { return testDb->scalar(sql); }
 
@@ -38,20 +35,11 @@ private Q_SLOTS:
         first->adopt(testDb->connect());
         second = std::make_unique<db::Database>(QStringLiteral("Estacao_2"));
         second->adopt(testDb->connect());
-        TGeraEtiquetaTesteira::setMessagePresenter([this](const QString& text, int, bool) {
-            std::lock_guard lk(m);
-            messages << text;
-        });
-        TGeraEtiquetaTesteira::setFinishedObserver([this](const TGeraEtiquetaTesteira& g) {
-            std::lock_guard lk(m);
-            outcomes << g.etiqueta.retornoValidacaoTesteira;
-        });
+        watch = std::make_unique<GeneratorWatch>();
     }
     void cleanupTestCase()
     {
-        ShutdownGenerators();
-        TGeraEtiquetaTesteira::setMessagePresenter(nullptr);
-        TGeraEtiquetaTesteira::setFinishedObserver(nullptr);
+        watch.reset();
         second.reset();
         first.reset();
         testDb.reset();
@@ -96,11 +84,10 @@ private Q_SLOTS:
             QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
         }
         QVERIFY(WaitForGenerators(60000));
-        {
-            std::lock_guard lk(m);
-            QCOMPARE(messages, QStringList());
-            QCOMPARE(outcomes, (QList<bool> { true, true }));
-        }
+        QCOMPARE(watch->takeMessageTexts(), QStringList());
+        const QList<GeneratorWatch::Ended> ended = watch->takeEnded();
+        QCOMPARE(ended.size(), 2);
+        QVERIFY(ended[0].retorno && ended[1].retorno);
         const QString lots = QStringLiteral("id_lote_entrada > %1 AND sequencial_produto = 7601").arg(lotsBefore);
         QCOMPARE(scalar(QStringLiteral("SELECT count(DISTINCT numero_caixa) FROM velox_pcp.lote_entrada WHERE ") + lots),
             QStringLiteral("40"));

@@ -2,8 +2,8 @@
 // internal labels and the automatic-production row, the slaughter-lot links, the shelf slot,
 // the slaughter records marked printed; and, through whole runs, every failure code with what
 // the cancellation left in the database.
+#include "generator/GeneratorWatch.h"
 #include "generator/ProductionLot.h"
-#include "generator/U_GeraEtiquetaProducao.h"
 #include "output/ZplPortCapture.h"
 #include "platform/db/Database.h"
 #include "support/TestDb.h"
@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -54,11 +53,6 @@ public:
     void Next() override { ++row; }
 };
 
-struct Ended {
-    int iteracao;
-    bool retorno;
-};
-
 } // namespace
 
 class ProductionLotTest : public QObject {
@@ -66,9 +60,7 @@ class ProductionLotTest : public QObject {
 
     std::unique_ptr<TestDb> testDb;
     std::unique_ptr<db::Database> database;
-    std::mutex m;
-    QList<QPair<QString, int>> messages;
-    QList<Ended> ended;
+    std::unique_ptr<GeneratorWatch> watch;
 
     QString scalar(const QString& sql) { return testDb->scalar(sql); }
     void dropRefusal(const QString& table)
@@ -110,20 +102,6 @@ class ProductionLotTest : public QObject {
                           .arg(parts.join(QStringLiteral(" || '|' || ")))
                           .arg(id, 0, 'f', 0));
     }
-    // Runs a job to its end; the messages it showed and how it ended.
-    Ended run(const TEtiqueta& job)
-    {
-        {
-            std::lock_guard lk(m);
-            ended.clear();
-            messages.clear();
-        }
-        if (!TGeraEtiquetaTesteira::CriarEtq(job, false) || !WaitForGenerators(30000))
-            return { -1, false };
-        std::lock_guard lk(m);
-        return ended.value(0, { -1, false });
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -131,20 +109,11 @@ private Q_SLOTS:
         testDb->exec(QString::fromUtf8(fixture));
         database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         database->adopt(testDb->connect());
-        TGeraEtiquetaTesteira::setMessagePresenter([this](const QString& text, int font, bool) {
-            std::lock_guard lk(m);
-            messages.append({ text, font });
-        });
-        TGeraEtiquetaTesteira::setFinishedObserver([this](const TGeraEtiquetaTesteira& g) {
-            std::lock_guard lk(m);
-            ended.append({ g.etiqueta.iteracaoEtiquetas, g.etiqueta.retornoValidacaoTesteira });
-        });
+        watch = std::make_unique<GeneratorWatch>();
     }
     void cleanupTestCase()
     {
-        ShutdownGenerators();
-        TGeraEtiquetaTesteira::setMessagePresenter(nullptr);
-        TGeraEtiquetaTesteira::setFinishedObserver(nullptr);
+        watch.reset();
         database.reset();
         testDb.reset();
     }
@@ -309,7 +278,7 @@ private Q_SLOTS:
         j.listaLoteAbate = TListaLoteAbate { { QStringLiteral("a"), { 1, 5 } }, { QStringLiteral("b"), { 2, 3 } },
             { QStringLiteral("c"), { 1, 2 } } };
         const QString lotsBefore = scalar(QStringLiteral("SELECT coalesce(max(id_lote_entrada), 0) FROM velox_pcp.lote_entrada"));
-        const Ended e = run(j);
+        const GeneratorWatch::Ended e = watch->run(j);
         QCOMPARE(e.iteracao, 2);
         QVERIFY(e.retorno);
         QCOMPARE(scalar(QStringLiteral(
@@ -448,7 +417,7 @@ private Q_SLOTS:
         const QString lotsBefore = scalar(QStringLiteral("SELECT max(id_lote_entrada) FROM velox_pcp.lote_entrada"));
         const QString slotsBefore = scalar(QStringLiteral("SELECT count(id_lote_entrada) FROM velox_pcp.item_prateleira"));
 
-        const Ended e = run(j);
+        const GeneratorWatch::Ended e = watch->run(j);
 
         if (refuse == QLatin1String("shelf"))
             testDb->exec(QStringLiteral("DROP TRIGGER recusa_prateleira ON velox_pcp.item_prateleira;"
@@ -459,16 +428,14 @@ private Q_SLOTS:
         QCOMPARE(e.iteracao, labelsTried);
         QVERIFY(!e.retorno);
         QCOMPARE(printer.bytes(), QByteArray());
-        {
-            std::lock_guard lk(m);
-            if (messageShown) {
-                QCOMPARE(messages.size(), 1);
-                QVERIFY2(messages[0].first.startsWith(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n")),
-                    qPrintable(messages[0].first));
-                QCOMPARE(messages[0].second, 12);
-            } else {
-                QCOMPARE(messages.size(), 0);
-            }
+        const auto messages = watch->takeMessages();
+        if (messageShown) {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].first.startsWith(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n")),
+                qPrintable(messages[0].first));
+            QCOMPARE(messages[0].second, 12);
+        } else {
+            QCOMPARE(messages.size(), 0);
         }
         // Nothing of the cancelled labels is left.
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM velox_pcp.lote_entrada WHERE id_lote_entrada > %1").arg(lotsBefore)),

@@ -5,40 +5,11 @@
 #include "detalhe_fixture.h"
 #include "output/ZplPortCapture.h"
 #include "shell/SharedRoutines.h"
+#include "support/LabelScan.h"
 
-#include <QProcess>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 
 using namespace detalhe;
-
-namespace {
-
-const QString kRenderDir = QStringLiteral(ETIQUETA_SOURCE_DIR "/tests/zpl_render");
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForStarted(10000)) {
-        r.err = program + QStringLiteral(": ") + p.errorString();
-        return r;
-    }
-    p.waitForFinished(120000);
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return r;
-}
-
-} // namespace
 
 class DetalheRenderTest : public QObject {
     Q_OBJECT
@@ -47,12 +18,8 @@ class DetalheRenderTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty(),
-            "node not found: run ./test.sh, which installs it");
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(),
-            "zbarimg not found: run ./test.sh, which installs zbar-tools");
-        QVERIFY2(QFile::exists(kRenderDir + QStringLiteral("/node_modules/zpl-renderer-js/package.json")),
-            "zpl-renderer-js not installed: run ./test.sh (scripts/render_tools.sh)");
+        const QString missing = labelscan::missingTools();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
     void init() { plant = std::make_unique<Plant>(); }
     void cleanup()
@@ -102,30 +69,11 @@ private Q_SLOTS:
                   .split(QLatin1Char(','));
         QCOMPARE(recorded.size(), 2);
 
-        // What the printer received, as one file of labels.
-        const QString labelsFile = plant->workDir() + QStringLiteral("/impressora.zpl");
-        {
-            QFile out(labelsFile);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(printer.bytes());
-        }
-
-        const QString pngDir = plant->workDir() + QStringLiteral("/png");
-        const Run render = runTool(QStringLiteral("node"),
-            { kRenderDir + QStringLiteral("/render.mjs"), labelsFile, pngDir, QStringLiteral("100"),
-                QStringLiteral("60"), QString::number(dpmm) });
-        QVERIFY2(render.exitCode == 0, qPrintable(render.err));
-        QCOMPARE(render.out, QStringLiteral("2"));
-
-        QStringList scanned;
-        for (int i = 1; i <= 2; ++i) {
-            const Run scan = runTool(QStringLiteral("zbarimg"),
-                { QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
-                    QStringLiteral("-Scode128.enable"), pngDir + QStringLiteral("/label-%1.png").arg(i) });
-            QVERIFY2(scan.exitCode == 0,
-                qPrintable(QStringLiteral("label %1: no bar code read (%2)").arg(i).arg(scan.err)));
-            scanned << scan.out;
-        }
+        // What the printer received, rendered and scanned label by label.
+        QString error;
+        const QStringList scanned
+            = labelscan::scan(printer.bytes(), plant->workDir() + QStringLiteral("/scan"), 100, 60, dpmm, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(scanned, recorded);
         QCOMPARE(recorded.at(0), QStringLiteral("0000008601000P81010001"));
     }

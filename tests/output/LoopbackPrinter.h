@@ -3,7 +3,10 @@
 // once, stalls, or lets its backlog fill so connections wait.
 #include <QByteArray>
 
+#include <QList>
+
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -16,6 +19,7 @@ class LoopbackPrinter {
 public:
     enum class Mode {
         Receive,      // reads until the sender closes
+        ReceiveEach,  // takes one connection after another (a label each), keeps each one's bytes
         CloseAtOnce,  // accepts and closes without reading
         Stall,        // accepts and never reads
         BacklogFull,  // never accepts; one queued connection fills the backlog
@@ -63,6 +67,12 @@ public:
             thread_.join();
         return data_;
     }
+    // What each connection brought so far, in order (ReceiveEach).
+    QList<QByteArray> jobs()
+    {
+        std::lock_guard lk(jobsMutex_);
+        return jobs_;
+    }
 
 private:
     // Gives up after 30 s without traffic, so a failing test cannot hang.
@@ -78,6 +88,10 @@ private:
 
     void serve()
     {
+        if (mode_ == Mode::ReceiveEach) {
+            serveEach();
+            return;
+        }
         if (!waitReadable(listener_))
             return;
         const int c = ::accept(listener_, nullptr, nullptr);
@@ -103,6 +117,29 @@ private:
         ::close(c);
     }
 
+    void serveEach()
+    {
+        while (!stop_) {
+            pollfd p { listener_, POLLIN, 0 };
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int c = ::accept(listener_, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            QByteArray data;
+            char buf[65536];
+            while (waitReadable(c)) {
+                const ssize_t n = ::read(c, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                data.append(buf, n);
+            }
+            ::close(c);
+            std::lock_guard lk(jobsMutex_);
+            jobs_.append(data);
+        }
+    }
+
     Mode mode_;
     int listener_ = -1;
     int filler_ = -1;
@@ -110,4 +147,6 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_ { false };
     QByteArray data_;
+    std::mutex jobsMutex_;
+    QList<QByteArray> jobs_;
 };
