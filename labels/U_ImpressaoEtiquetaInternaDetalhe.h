@@ -10,12 +10,12 @@
 // (through F_ImpressaoEtiquetaInterna or the main window it was given) and keeps that copy for its
 // life, so that every run of the window prints the item and layout it was opened for.
 //
-// Bar codes stay unique: each label's sequence is the item's highest plus one, computed and
-// inserted in one transaction that first locks the item's schedule row, so two workstations
-// printing the same item take turns instead of recording the same bar code twice.
+// The run itself (checks, records, printing) is labels/InternalLabelPrintRun.h; the window reads
+// the values, shows the refusals and the progress, and reports.
 //
 // UI thread only.
 #include "generator/U_GeraEtiquetaProducao.h"
+#include "labels/InternalLabelPrintRun.h"
 #include "shell/C_Form5.h"
 
 #include <QList>
@@ -37,35 +37,9 @@ class QToolButton;
 class TF_ImpressaoEtiquetaInterna;
 class TF_PortaImpressao;
 
-namespace db {
-class Database;
-class Query;
-}
-
-namespace classic {
-struct ClassicRecord;
-}
-
-namespace output {
-class PortTarget;
-}
-
-// The next label of a schedule item: its sequence number and bar code (item id 10 + product
-// code 8 + sequence 4, each left-padded with "0" and cut to its width).
-struct InternalLabelCode {
-    qlonglong sequencial = 0;
-    QString codigoBarra;
-};
-
-// Computes the item's next sequence and bar code and inserts its ETIQUETA_INTERNA row for the
-// print record, in one transaction on database (the window uses Data_Base) that holds the item's schedule row
-// locked, so concurrent runs for the same item get contiguous, distinct sequences. The label row is committed
-// when this returns. `produce`, when given, runs inside the transaction after the bar code is known and
-// before the row is inserted (the classic path prints the label there); an error it throws undoes the label
-// row.
-InternalLabelCode RecordInternalLabel(db::Database& database, const QVariant& idItemTabelaPcp,
-    const QString& codigoProduto, double idImpressaoEtiquetaInterna, const QString& estacaoTrabalho,
-    const std::function<void(const InternalLabelCode&)>& produce = {});
+// Recording a label is the print run's own (labels/InternalLabelPrintRun.h).
+using printrun::InternalLabelCode;
+using printrun::RecordInternalLabel;
 
 class TF_ImpressaoEtiquetaInternaDetalhe : public TF_Single_Form5 {
     Q_OBJECT
@@ -102,24 +76,8 @@ public:
     void SpeedButton1Click();
     void b_executaClick();
 
-    // The printed layout as the run reads it (Q_Arquivos).
-    struct LayoutRow {
-        bool found = false;
-        double idLayoutExp = 0;
-        QString descricao;
-        QVariant ativo;
-        QString comandoSql;
-        int novoLayout = 0;
-    };
-
     // ---- steps ----
     void PrepareAdditionalParameters();
-    void ValidateQuantityAgainstPlan();
-    void ValidateAdditionalParameters();
-    // The record's formatted statement (the layout's data statement wrapped by the record's
-    // fields, bound twice with the run's values) opened into Q_SQL. A statement that cannot be
-    // opened shows "Erro ao formatar campo do arquivo!" and ends the click silently.
-    void BuildRecordStatement(const LayoutRow& layout, const classic::ClassicRecord& record);
 
     // The additional parameters as typed (names and values), first row first.
     QList<TParametroAdicional> additionalParameters() const;
@@ -134,28 +92,17 @@ protected:
 private:
     void buildControls();
     void readItem();
-    LayoutRow openLayout() const;
     void commitGridEdit();
-    void printThroughGenerator(const LayoutRow& layout, int quantity, const QString& port);
-    void printClassic(const LayoutRow& layout, int quantity, const QString& port);
-    TEtiqueta labelJob(const LayoutRow& layout, int quantity, const QString& port) const;
-    double insertPrintRecord(int quantity, const QString& estacao) const;
-    void printClassicLabels(const LayoutRow& layout, int quantity, const QString& port);
-    void writeLabelImage(const QString& port) const;
-    void produceRecords(const LayoutRow& layout, const QList<classic::ClassicRecord>& records);
-    void openLineOutput(const QString& port);
-    void writeLine(const QString& line);
-    void endOutput(const QString& port);
-    void endOutputAfterFailure(const QString& port);
+    // The run of this window's item with the counts read when it was shown.
+    printrun::InternalLabelPrintRun printRun() const;
+    // Shows a refusal (the grid gets the focus for a parameter without a value), then aborts.
+    [[noreturn]] void refuse(const printrun::Refusal& refusal);
     void finish();
 
     QPointer<TF_ImpressaoEtiquetaInterna> main_;
     QVariantHash row_; // the schedule row, upper-case field names
     QVariantHash line_; // the production line
     QString layoutSql_; // the layout's statement as prepared when shown
-    int quantity_ = 0; // the quantity of the running click
-    std::unique_ptr<db::Query> Q_SQL; // the record's formatted statement
-    std::unique_ptr<output::PortTarget> lineOutput_; // the port open for line output
 };
 
 // "&Imprimir" of the main window: the print-run window for its current row, modal, released

@@ -1,6 +1,5 @@
 #include "output/U_FormatacaoLayout.h"
 
-#include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
 #include "shell/Text.h"
 
@@ -296,10 +295,8 @@ db::Query BuildRecordStatement(
     try {
         data.open();
     } catch (const db::DbError& e) {
-        ui::message(ui::Kind::Error,
-            QStringLiteral("Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : ")
-                + layout.descricao + QLatin1String("\n\n") + e.message());
-        ui::abortSilently();
+        throw FormattingError(QStringLiteral("Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : ")
+            + layout.descricao + QLatin1String("\n\n") + e.message());
     }
     return data;
 }

@@ -32,6 +32,7 @@
 //
 // Thread contract: any thread. The functions that read the database run their statements on
 // the Database given (its lock serialises the connection); a Query belongs to one thread.
+#include "platform/Errors.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -135,11 +136,18 @@ struct RecordBindings {
     QList<std::pair<QString, QString>> adicionais; // additional parameters: name, value (text)
 };
 
+// The built statement could not be opened: message() is the box the caller shows, "Erro ao
+// formatar campo do arquivo!" with the layout's description and the server's text. Raised instead
+// of showing it, so that no box waits for the operator inside the caller's transaction.
+class FormattingError : public app::Error {
+public:
+    using app::Error::Error;
+};
+
 // The record's formatted statement, bound and opened: reads the layout's data statement, binds
 // it and opens it for its column types, wraps the record's fields around it, binds again what
 // the second binding gives and opens it. Errors up to the wrapping reach the caller as they are;
-// when the built statement cannot be opened, shows "Erro ao formatar campo do arquivo!" with
-// the layout's description and the server's text, then aborts silently.
+// when the built statement cannot be opened, FormattingError.
 db::Query BuildRecordStatement(db::Database& db, const ClassicLayout& layout, const ClassicRecord& record,
     const RecordBindings& bindings);
 

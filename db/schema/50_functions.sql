@@ -306,3 +306,36 @@ AS $$
           p_data_producao, p_peso::numeric, p_id_lote_origem::numeric, p_tipo_movimento::numeric,
           p_especie_movimento, p_observacao, p_entrada_saida, p_quantidade_peca::numeric);
 $$;
+
+-- Records the next internal label of a schedule item for a print record and returns its
+-- sequence and bar code. The item's row stays locked to the end of the caller's transaction, and
+-- each statement here reads what was committed before it ran, so runs of several workstations
+-- get contiguous, distinct sequences. Bar code: the item id (10), the product code (8) and the
+-- sequence (4), each left-padded with zeros and cut to its width, as Oracle's LPAD does.
+CREATE FUNCTION velox_pcp.pkg_etiqueta_interna_registrar(
+  p_id_item_tabela_pcp            double precision,
+  p_codigo_produto                text,
+  p_id_impressao_etiqueta_interna double precision,
+  p_estacao_trabalho              text,
+  OUT sequencial                  numeric,
+  OUT codigo_barra                text
+)
+LANGUAGE plpgsql
+AS $$
+BEGIN
+  PERFORM 1 FROM velox_pcp.item_tabela_pcp
+   WHERE id_item_tabela_pcp = p_id_item_tabela_pcp::numeric FOR NO KEY UPDATE;
+  SELECT coalesce(max(e.sequencial), 0) + 1 INTO sequencial
+    FROM velox_pcp.etiqueta_interna e
+   WHERE e.id_item_tabela_pcp = p_id_item_tabela_pcp::numeric;
+  codigo_barra := lpad(trim_scale(p_id_item_tabela_pcp::numeric)::text, 10, '0')
+               || lpad(p_codigo_produto, 8, '0')
+               || lpad(trim_scale(sequencial)::text, 4, '0');
+  INSERT INTO velox_pcp.etiqueta_interna
+         (id_etiqueta_interna, id_item_tabela_pcp, codigo_barra, data_impressao, user_impressao,
+          estacao_trabalho, id_impressao_etiqueta_interna, sequencial)
+  VALUES (nextval('velox_pcp.sq_etiqueta_interna'), p_id_item_tabela_pcp::numeric, codigo_barra,
+          localtimestamp(0), trim(upper(session_user)), p_estacao_trabalho,
+          p_id_impressao_etiqueta_interna::numeric, sequencial);
+END
+$$;

@@ -215,8 +215,9 @@ private Q_SLOTS:
     }
 
     // A record whose statement the server refuses: the format box with the layout's description
-    // and the server's text, no closing message, the lines already written stay, the label is
-    // not recorded, and the date of use is recorded once all the same.
+    // and the server's text, no closing message, nothing reaches the port (a label is rendered
+    // whole before it is written), the label is not recorded, and the date of use is recorded
+    // once all the same.
     void formatFailure()
     {
         const QString portFile = plant->workDir() + QStringLiteral("/zebra.txt");
@@ -230,7 +231,7 @@ private Q_SLOTS:
                              "Clássica com erro\n\n");
         QVERIFY2(shown[0].startsWith(prefix), qPrintable(shown[0]));
         QVERIFY2(shown[0].contains(QStringLiteral("codigo_produto")), qPrintable(shown[0]));
-        QCOMPARE(fileBytes(portFile), QByteArray("^XA\r\n"));
+        QCOMPARE(fileBytes(portFile), QByteArray());
         QCOMPARE(plant->count(QStringLiteral("velox_pcp.etiqueta_interna"),
                      QStringLiteral("id_item_tabela_pcp = 8625")),
             0);

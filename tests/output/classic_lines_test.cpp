@@ -217,9 +217,9 @@ private Q_SLOTS:
         QCOMPARE(printRunLines(902, QStringLiteral("Layout de Parâmetros"), b), QStringList { expected });
     }
 
-    // A built statement that the server refuses: the box with the layout's description and the
-    // server's text, then a silent abort.
-    void failingStatementShowsTheBox_data()
+    // A built statement that the server refuses: the box's text with the layout's description
+    // and the server's text, for the caller to show.
+    void failingStatementGivesTheBoxText_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("serverText");
@@ -233,7 +233,7 @@ private Q_SLOTS:
             << "UPDATE velox_ven.layout_exp_campo SET formato = '9,9D9' WHERE id_layout_exp_campo = 90022"
             << "Modelo de formato numérico inválido: 9,9D9";
     }
-    void failingStatementShowsTheBox()
+    void failingStatementGivesTheBoxText()
     {
         QFETCH(QString, change);
         QFETCH(QString, serverText);
@@ -242,23 +242,22 @@ private Q_SLOTS:
             QStringLiteral("CREATE TABLE public.campo_salvo AS SELECT * FROM "
                            "velox_ven.layout_exp_campo WHERE id_layout_exp_registro IN (9001, 9002)"));
         testDb->exec(change);
-        bool aborted = false;
+        QString box;
         try {
             printRunLines(900, QStringLiteral("Layout de Linhas"), bindings());
-        } catch (const app::SilentAbort&) {
-            aborted = true;
+        } catch (const classic::FormattingError& e) {
+            box = e.message();
         }
         testDb->exec(QStringLiteral(
             "DELETE FROM velox_ven.layout_exp_campo WHERE id_layout_exp_registro IN (9001, 9002);"
             "INSERT INTO velox_ven.layout_exp_campo SELECT * FROM public.campo_salvo;"
             "DROP TABLE public.campo_salvo;"));
-        QVERIFY(aborted);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].kind, ui::Kind::Error);
+        // The caller shows the box, once its transaction is over.
+        QCOMPARE(boxes.size(), 0);
         const QString prefix = QStringLiteral(
             "Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : Layout de Linhas\n\n");
-        QVERIFY2(boxes[0].text.startsWith(prefix), qPrintable(boxes[0].text));
-        QVERIFY2(boxes[0].text.mid(prefix.size()).contains(serverText), qPrintable(boxes[0].text));
+        QVERIFY2(box.startsWith(prefix), qPrintable(box));
+        QVERIFY2(box.mid(prefix.size()).contains(serverText), qPrintable(box));
     }
 
     // Errors while reading the data statement or its column types are the caller's, unboxed.
