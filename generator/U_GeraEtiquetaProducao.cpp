@@ -74,10 +74,17 @@ TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() = default;
 
 TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& job, bool etiquetaInterna)
 {
+    return CriarEtq(job, etiquetaInterna, nullptr);
+}
+
+TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(
+    const TEtiqueta& job, bool etiquetaInterna, std::shared_ptr<const PreparedLayout> layout)
+{
     // LibExit ends the runs (and joins their threads) before the module's objects go away.
     static std::once_flag exitHook;
     std::call_once(exitHook, [] { shell::addExitHook(ShutdownGenerators); });
     auto* generator = new TGeraEtiquetaTesteira(job, etiquetaInterna);
+    generator->prepared_ = std::move(layout);
     return generator_pool::start(generator) ? generator : nullptr;
 }
 
@@ -277,43 +284,59 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
         layoutId = etiqueta.idLayoutImpressaoSecundaria;
     }
 
-    LayoutRow layout;
-    {
-        db::Query q(dataBaseNameThread,
-            QStringLiteral("SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, "
-                           "L.TIPO, L.ID_IDIOMA, "
-                           "L.SQL, L.ATIVO, COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "
-                           "FROM VELOX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT"));
-        q.bindFloat(QStringLiteral("ID_LAYOUT"), layoutId);
-        q.open();
-        if (q.eof()) {
-            ShowMessage(
-                QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(LayoutIdText(layoutId)),
-                20, true);
-            throw RunEnded {};
-        }
-        layout.id = q.field(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
-        layout.descricao = q.field(QStringLiteral("DESCRICAO")).toString();
-        layout.sql = q.field(QStringLiteral("SQL")).toString();
-        layout.ativo
-            = q.field(QStringLiteral("ATIVO")).isNull() || q.field(QStringLiteral("ATIVO")).toInt() != 0;
-        layout.novo = q.field(QStringLiteral("NOVO_LAYOUT")).toInt() == 1;
-    }
+    // A new-kind layout read before (by the caller for its run's jobs, or by an earlier label of
+    // this run) is not read again.
+    std::shared_ptr<const PreparedLayout> prepared;
+    if (prepared_ && prepared_->id == layoutId)
+        prepared = prepared_;
+    else if (auto it = runLayouts_.find(layoutId); it != runLayouts_.end())
+        prepared = it->second;
 
-    if (!layout.novo) {
-        const bool printed = PrintClassicLabel(layoutId, layout);
-        etiquetaImpressa = printed;
-        return printed;
+    if (!prepared) {
+        LayoutRow layout;
+        {
+            db::Query q(dataBaseNameThread,
+                QStringLiteral("SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, "
+                               "L.TIPO, L.ID_IDIOMA, "
+                               "L.SQL, L.ATIVO, COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "
+                               "FROM VELOX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT"));
+            q.bindFloat(QStringLiteral("ID_LAYOUT"), layoutId);
+            q.open();
+            if (q.eof()) {
+                ShowMessage(
+                    QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(LayoutIdText(layoutId)),
+                    20, true);
+                throw RunEnded {};
+            }
+            layout.id = q.field(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
+            layout.descricao = q.field(QStringLiteral("DESCRICAO")).toString();
+            layout.sql = q.field(QStringLiteral("SQL")).toString();
+            layout.ativo
+                = q.field(QStringLiteral("ATIVO")).isNull() || q.field(QStringLiteral("ATIVO")).toInt() != 0;
+            layout.novo = q.field(QStringLiteral("NOVO_LAYOUT")).toInt() == 1;
+        }
+
+        if (!layout.novo) {
+            const bool printed = PrintClassicLabel(layoutId, layout);
+            etiquetaImpressa = printed;
+            return printed;
+        }
+        try {
+            prepared = PrepareLayout(layoutId);
+            runLayouts_[layoutId] = prepared;
+        } catch (const std::exception& e) {
+            ShowMessage(app::messageOf(e), 20, true);
+            etiquetaImpressa = false;
+            return false;
+        }
     }
 
     bool printed = false;
-    const QString& layoutSql = layout.sql;
-    // The layout's own statement tells which label values to supply.
-    const QStringList names = db::Query(dataBaseNameThread, layoutSql).paramNames();
-    TParametrosEtiquetaList list;
-    BuildNewLayoutParameters(names, list);
     try {
-        printed = FillAndPrintLayout(list, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao, layoutId);
+        // The layout's own statement tells which label values to supply.
+        TParametrosEtiquetaList list;
+        BuildNewLayoutParameters(prepared->parameters, list);
+        printed = FillAndPrintLayout(list, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao, *prepared);
     } catch (const std::exception& e) {
         ShowMessage(app::messageOf(e), 20, true);
         printed = false;

@@ -37,6 +37,8 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 class QProgressBar;
@@ -44,6 +46,7 @@ class QStatusBar;
 class QTimer;
 class QWidget;
 class TParametrosEtiquetaList;
+struct PreparedLayout;
 
 // A caller's list that a job keeps up to date or reads (traceability, summary, pallets,
 // production balance, internal-label rows). Implemented by the caller over its own model; every
@@ -219,6 +222,10 @@ class TGeraEtiquetaTesteira : public PooledJob {
 public:
     // Copies the job and starts the run at once (queued on the generator pool).
     static TGeraEtiquetaTesteira* CriarEtq(const TEtiqueta& job, bool etiquetaInterna);
+    // The same for a caller that read the job's new-kind layout already (a print run hands the
+    // same one to all its jobs): the run prints with it instead of reading it again.
+    static TGeraEtiquetaTesteira* CriarEtq(
+        const TEtiqueta& job, bool etiquetaInterna, std::shared_ptr<const PreparedLayout> layout);
 
     ~TGeraEtiquetaTesteira() override;
 
@@ -301,4 +308,6 @@ private:
     void onUiThread(const std::function<void()>& step);
 
     std::atomic<bool> terminated_ { false };
+    std::shared_ptr<const PreparedLayout> prepared_; // given by the caller
+    std::map<double, std::shared_ptr<const PreparedLayout>> runLayouts_; // read during this run
 };

@@ -175,14 +175,15 @@ std::optional<Refusal> InternalLabelPrintRun::CheckRequest(
     int quantity, const QList<TParametroAdicional>& parametros, const QString& layoutSql) const
 {
     if (quantity < 1)
-        return Refusal { ui::Kind::Error, QStringLiteral("A quantidade tem que ser maior que zero!") };
+        return Refusal { ui::Kind::Error, QStringLiteral("A quantidade tem que ser maior que zero!"), {} };
     if (line_.controlaQuantidade && item_.qtdePrevista < quantity + item_.qtdeImpressa)
         return Refusal { ui::Kind::Error,
             QStringLiteral("A quantidade de Etiquetas informada (%1) somada a Quantidade já impressa (%2), "
                            "ultrapassou a Quantidade Prevista(%3)! Por favor, verifique!")
                 .arg(quantity)
                 .arg(item_.qtdeImpressa)
-                .arg(item_.qtdePrevista) };
+                .arg(item_.qtdePrevista),
+            {} };
     if (!line_.permiteParametrosAdicionais) {
         bool hasItem = false;
         bool onlyItem = true;
@@ -218,11 +219,11 @@ std::optional<Refusal> InternalLabelPrintRun::CheckLayout(const Layout& layout) 
 {
     if (isZeroOrEmpty(item_.layoutInterna))
         return Refusal { ui::Kind::Error,
-            QStringLiteral("É Necessário Informar um Layout de Etiqueta Interna, Verifique o cadastro da O.P.!") };
+            QStringLiteral("É Necessário Informar um Layout de Etiqueta Interna, Verifique o cadastro da O.P.!"), {} };
     if (isZeroOrEmpty(layout.ativo)) {
         const QString id
             = layout.found ? LayoutIdText(layout.idLayoutExp) : text::plainNumber(item_.idLayoutEtqInterna);
-        return Refusal { ui::Kind::Warning, QStringLiteral("Layout (") + id + QStringLiteral(") está Inativo! Verifique!") };
+        return Refusal { ui::Kind::Warning, QStringLiteral("Layout (") + id + QStringLiteral(") está Inativo! Verifique!"), {} };
     }
     return std::nullopt;
 }
@@ -299,13 +300,22 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
     const ProgressEnd end { progress };
     db::Database& database = db::Database::require(kAlias);
     TEtiqueta job = LabelJob(layout, 1, port, parametros);
+    // The run's jobs share the layout read once; when it cannot be read, each job reads it and
+    // tells why it cannot print.
+    std::shared_ptr<const PreparedLayout> prepared;
+    if (layout.novoLayout == 1) {
+        try {
+            prepared = PrepareLayout(layout.idLayoutExp);
+        } catch (const std::exception&) {
+        }
+    }
     for (int n = 1; n <= quantity; ++n) {
         const InternalLabelCode code
             = RecordInternalLabel(database, item_.idItemTabelaPcp, item_.codigoProduto, printId, estacao);
         if (progress.barCode)
             progress.barCode(code.codigoBarra);
         job.codigoBarrasEtiquetaInterna = code.codigoBarra;
-        TGeraEtiquetaTesteira::CriarEtq(job, true);
+        TGeraEtiquetaTesteira::CriarEtq(job, true, prepared);
         if (progress.labelDone)
             progress.labelDone(n);
     }

@@ -195,9 +195,10 @@ QString FillLabelTemplate(const QString& labelTemplate, const QList<QPair<QStrin
 
 // ---- FillAndPrintLayout -----------------------------------------------------------------------
 
-bool FillAndPrintLayout(
-    const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql, double layoutId)
+std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
 {
+    auto prepared = std::make_shared<PreparedLayout>();
+    prepared->id = layoutId;
     const QString id = LayoutIdText(layoutId);
 
     // 1. Printer resolution of this company and workstation ("1" when not configured).
@@ -205,12 +206,7 @@ bool FillAndPrintLayout(
     {
         db::Query q(kAlias,
             QStringLiteral("SELECT /*PRG #8214*/ RESOLUCAO_IMPRESSORA_ZEBRA FROM VELOX_PCP.PARAMETRO_BALANCA "
-                           "WHERE CODIGO_EMPRESA = :codigo_empresa AND ESTACAO = :estacao"));
-        const QVariant company = GetCurrentCompany();
-        if (company.isNull())
-            q.bindNull(QStringLiteral("codigo_empresa"), db::Type::Integer);
-        else
-            q.bindInt(QStringLiteral("codigo_empresa"), company.toLongLong());
+                           "WHERE CODIGO_EMPRESA = velox.pkg_velox_get_empresa() AND ESTACAO = :estacao"));
         q.bindText(QStringLiteral("estacao"), GetTerminalName());
         q.open();
         if (!q.eof())
@@ -218,7 +214,7 @@ bool FillAndPrintLayout(
     }
 
     // 2. The layout.
-    QString layoutSql, zpl203, zpl300, zpl600;
+    QString zpl203, zpl300, zpl600;
     {
         db::Query q(kAlias,
             QStringLiteral(
@@ -229,14 +225,14 @@ bool FillAndPrintLayout(
         if (q.eof())
             throw app::Error(
                 QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
-        layoutSql = q.field(QStringLiteral("SQL")).toString();
+        prepared->sql = q.field(QStringLiteral("SQL")).toString();
         zpl203 = q.field(QStringLiteral("LAYOUT_ETIQUETA")).toString();
         zpl300 = q.field(QStringLiteral("LAYOUT_ETIQUETA_300dpi")).toString();
         zpl600 = q.field(QStringLiteral("LAYOUT_ETIQUETA_600dpi")).toString();
     }
 
     // 3. Checks; the layout's own statement must be filled in even when a fixed one is given.
-    if (text::trimBlanks(layoutSql).isEmpty())
+    if (text::trimBlanks(prepared->sql).isEmpty())
         throw app::Error(
             QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
                 .arg(id));
@@ -252,18 +248,34 @@ bool FillAndPrintLayout(
     if (resolution == QLatin1String("3") && text::trimBlanks(zpl600).isEmpty())
         throw emptyTemplate(QStringLiteral("600 dpi"));
 
-    // 4. Template (untrimmed) and statement.
-    QString labelTemplate;
+    // 4. Template (untrimmed).
     if (resolution == QLatin1String("1"))
-        labelTemplate = zpl203;
+        prepared->labelTemplate = zpl203;
     else if (resolution == QLatin1String("2"))
-        labelTemplate = zpl300;
+        prepared->labelTemplate = zpl300;
     else if (resolution == QLatin1String("3"))
-        labelTemplate = zpl600;
+        prepared->labelTemplate = zpl600;
+    prepared->parameters = db::parseBinds(prepared->sql).names;
+    return prepared;
+}
+
+bool FillAndPrintLayout(
+    const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql, double layoutId)
+{
+    return FillAndPrintLayout(list, port, fixedSql, *PrepareLayout(layoutId));
+}
+
+bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql,
+    const PreparedLayout& layout)
+{
+    const double layoutId = layout.id;
+    const QString id = LayoutIdText(layoutId);
+    const QString& layoutSql = layout.sql;
+    const QString& labelTemplate = layout.labelTemplate;
     const QString statement = text::trimBlanks(fixedSql).isEmpty() ? layoutSql : fixedSql;
 
     db::Query data(kAlias, statement);
-    const QStringList names = data.paramNames();
+    const QStringList names = statement == layoutSql ? layout.parameters : data.paramNames();
 
     // 5. Every parameter of the statement must be supplied by the printing routine.
     for (const QString& name : names)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -52,12 +53,27 @@ private:
     std::vector<std::unique_ptr<TParametrosEtiqueta>> items_;
 };
 
+// A new-kind layout as printing reads it: its statement (and the statement's parameters) and the
+// template of this workstation's printer resolution. A print run reads it once for its labels.
+struct PreparedLayout {
+    double id = 0;
+    QString sql;
+    QStringList parameters; // of sql, in order of first occurrence
+    QString labelTemplate;
+};
+// Reads the layout and this workstation's resolution and checks them; raises app::Error as
+// FillAndPrintLayout does (layout missing, statement or template empty).
+std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId);
+
 // Fills the layout's template for this workstation's printer resolution from every row of its
 // statement (or of fixedSql when not blank), sends each filled label to port and records the
 // layout's date of use per row. True when every row was printed; raises app::Error (checks),
 // or passes database and port errors on unchanged.
 bool FillAndPrintLayout(
     const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql, double layoutId);
+// The same with the layout as read before (by PrepareLayout).
+bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql,
+    const PreparedLayout& layout);
 
 // ---- pieces of FillAndPrintLayout, also used by tests -----------------------------------------
 
