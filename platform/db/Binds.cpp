@@ -178,6 +178,9 @@ ParsedSql parseBinds(const QString& sql)
                 out.names.append(name);
                 number = int(out.names.size());
             }
+            // "$n" right after a name character or a '$' would join it ("a$1", "$$1").
+            if (!out.sql.isEmpty() && isIdentifierChar(out.sql.back()))
+                out.sql += u' ';
             out.sql += u'$' + QString::number(number);
             i = end;
         } else {

@@ -83,6 +83,12 @@ void DbBindsTest::rewrite_data()
                                                   << "select (ARRAY[$1, $2])[1:1]" << QStringList{"a", "b"};
     QTest::newRow("names fold as bind() folds") << "select :ß, :ẞ, :Lote, :LOTE" << "select $1, $1, $2, $2"
                                                 << QStringList{"ß", "Lote"};
+    QTest::newRow("bind right after a name or a dollar stays apart") << "select a:x, $:y, (:z)"
+                                                                     << "select a $1, $ $2, ($3)"
+                                                                     << QStringList{"x", "y", "z"};
+    QTest::newRow("E ending a bind's name is no string prefix") << "select :E'\\' :a'"
+                                                                << "select $1'\\' $2'"
+                                                                << QStringList{"E", "a"};
     QTest::newRow("unterminated quote") << "select ':a" << "select ':a" << QStringList{};
     QTest::newRow("unterminated dollar quote") << "select $q$ :a" << "select $q$ :a" << QStringList{};
 }
