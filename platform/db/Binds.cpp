@@ -3,10 +3,15 @@
 // The scan follows the server's lexer where it matters: nothing inside a string literal
 // ('...', E'...' with backslash escapes), a quoted identifier ("..."), a comment (-- to the end
 // of the line, /* */ nested) or a dollar-quoted string ($$...$$, $tag$...$tag$) is a bind.
-// "::" is a cast and ":=" an assignment; neither is a bind.
+// "::" is a cast and ":=" an assignment; neither is a bind. Directly inside the brackets of a
+// subscript (a[1:2], a[:n], f(x)[i:]) a colon separates the bounds of a slice and is no bind;
+// a bind there goes in parentheses (a[(:i)]). Brackets of an array constructor (ARRAY[:a, :b])
+// hold binds as anywhere else.
 #include "platform/db/Database.h"
 
 #include <QHash>
+
+#include <vector>
 
 namespace db {
 
@@ -83,12 +88,41 @@ QString dollarTag(const QString& s, qsizetype start)
     return {}; // "$1" and a lone "$"
 }
 
+// Whether a '[' at `pos` opens a subscript: it follows an operand (a name other than ARRAY, a
+// number, a closing parenthesis, bracket or quote) rather than ARRAY or an operator.
+bool opensSubscript(const QString& s, qsizetype pos)
+{
+    qsizetype i = pos;
+    while (i > 0 && s[i - 1].isSpace())
+        --i;
+    if (i == 0)
+        return false;
+    const QChar before = s[i - 1];
+    if (before == u')' || before == u']' || before == u'"' || before == u'\'')
+        return true;
+    if (!isIdentifierChar(before))
+        return false;
+    qsizetype start = i;
+    while (start > 0 && isIdentifierChar(s[start - 1]))
+        --start;
+    if (start > 0 && s[start - 1] == u':')
+        return true; // a bind (or a cast's type) named "array" is an operand all the same
+    return QStringView(s).mid(start, i - start).compare(QLatin1String("array"), Qt::CaseInsensitive) != 0;
+}
+
 } // namespace
+
+QString bindKey(QStringView name)
+{
+    return name.toString().toCaseFolded();
+}
 
 ParsedSql parseBinds(const QString& sql)
 {
     ParsedSql out;
-    QHash<QString, int> numberOf; // upper-case name -> $n
+    QHash<QString, int> numberOf; // bindKey -> $n
+    // Open parentheses and brackets, innermost last: '(' , 's' subscript, 'a' array constructor.
+    std::vector<char> groups;
     const qsizetype n = sql.size();
     out.sql.reserve(n + 8);
     qsizetype i = 0;
@@ -100,8 +134,9 @@ ParsedSql parseBinds(const QString& sql)
         const QChar c = sql[i];
         const QChar next = i + 1 < n ? sql[i + 1] : QChar();
         if (c == u'\'') {
+            // E'...' takes backslash escapes; an E that ends a name or a bind's name is no prefix.
             const bool escapes = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
-                && (i < 2 || !isIdentifierChar(sql[i - 2]));
+                && (i < 2 || (!isIdentifierChar(sql[i - 2]) && sql[i - 2] != u':'));
             copyTo(quotedEnd(sql, i, c, escapes));
         } else if (c == u'"') {
             copyTo(quotedEnd(sql, i, c, false));
@@ -118,8 +153,17 @@ ParsedSql parseBinds(const QString& sql)
                 const qsizetype close = sql.indexOf(tag, i + tag.size());
                 copyTo(close < 0 ? n : close + tag.size());
             }
+        } else if (c == u'(' || c == u'[') {
+            groups.push_back(c == u'(' ? '(' : opensSubscript(sql, i) ? 's' : 'a');
+            copyTo(i + 1);
+        } else if (c == u')' || c == u']') {
+            if (!groups.empty() && (groups.back() == '(') == (c == u')'))
+                groups.pop_back();
+            copyTo(i + 1);
         } else if (c == u':' && next == u':') {
             copyTo(i + 2);
+        } else if (c == u':' && !groups.empty() && groups.back() == 's') {
+            copyTo(i + 1); // a slice's bounds
         } else if (c == u':') {
             qsizetype end = i + 1;
             while (end < n && isNameChar(sql[end]))
@@ -129,11 +173,14 @@ ParsedSql parseBinds(const QString& sql)
                 continue;
             }
             const QString name = sql.mid(i + 1, end - i - 1);
-            int& number = numberOf[name.toUpper()];
+            int& number = numberOf[bindKey(name)];
             if (number == 0) {
                 out.names.append(name);
                 number = int(out.names.size());
             }
+            // "$n" right after a name character or a '$' would join it ("a$1", "$$1").
+            if (!out.sql.isEmpty() && isIdentifierChar(out.sql.back()))
+                out.sql += u' ';
             out.sql += u'$' + QString::number(number);
             i = end;
         } else {

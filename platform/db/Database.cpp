@@ -2,6 +2,8 @@
 
 #include "platform/Settings.h"
 #include "platform/db/Pq.h"
+#include "platform/db/Statements.h"
+#include "platform/db/Values.h"
 
 #include <algorithm>
 
@@ -65,7 +67,8 @@ Database& Database::require(const QString& alias)
 // ---- connection ---------------------------------------------------------------------------
 
 Database::Database(const QString& alias)
-    : alias_(alias), mutex_(std::make_unique<std::recursive_mutex>())
+    : alias_(alias), mutex_(std::make_unique<std::recursive_mutex>()),
+      statements_(std::make_unique<pq::Statements>())
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
@@ -96,8 +99,12 @@ void Database::adopt(PGconn* handle)
 void Database::close()
 {
     std::lock_guard lock(*mutex_);
-    if (own_)
+    if (own_) {
         PQfinish(conn_);
+        statements_->clear();
+    }
+    // An adopted session keeps what we prepared on it; the cache notices another session
+    // (Statements::follow) before it uses anything.
     conn_ = nullptr;
     own_ = false;
     adopted_ = false;
@@ -212,10 +219,19 @@ void Database::openOwn()
 
 void Database::execute(const QString& sql)
 {
+    const QString fault = detail::textFault(sql);
+    if (!fault.isEmpty())
+        throw DbError(QStringLiteral("O comando %1.").arg(fault), QString(), sql);
     std::lock_guard lock(*mutex_);
     PGconn* c = handle();
     pq::Result r = pq::exec(c, sql.toUtf8());
     pq::check(r, c, sql);
+}
+
+int Database::preparedStatements() const
+{
+    std::lock_guard lock(*mutex_);
+    return statements_->prepared();
 }
 
 void Database::atomically(const std::function<void()>& f)

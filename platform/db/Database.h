@@ -20,6 +20,10 @@
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
+namespace db::pq {
+class Statements;
+}
+
 namespace db {
 
 // ---- errors -------------------------------------------------------------------------------
@@ -63,7 +67,9 @@ public:
     // Its client encoding is switched to UTF8 when it is not. Until close(), statements use this
     // handle only: a null or broken one gives ConnectionLost (no connection of our own instead).
     void adopt(PGconn* handle);
-    // Forgets the connection (closing it only when it is our own).
+    // Forgets the connection (closing it only when it is our own). A handle that is not ours is
+    // never touched again: statements prepared on the host's session stay there, and are used
+    // again if the same session is adopted anew.
     void close();
     bool connected() const;
 
@@ -93,7 +99,13 @@ public:
     // hold several statements separated by semicolons.
     void execute(const QString& sql);
 
+    // How many statements are prepared on the current session (a Query's text is prepared the
+    // second time it runs on a session and reused from then on; the least recently used are
+    // deallocated past a bound).
+    int preparedStatements() const;
+
 private:
+    friend class Query;
     void openOwn();
     QString alias_;
     QStringList params_;
@@ -102,6 +114,7 @@ private:
     bool adopted_ = false;
     int txDepth_ = 0;
     std::unique_ptr<std::recursive_mutex> mutex_;
+    std::unique_ptr<pq::Statements> statements_;
 };
 
 // ---- results ------------------------------------------------------------------------------
@@ -145,9 +158,11 @@ public:
     const QString& sql() const { return sql_; }
     QStringList paramNames() const; // distinct names in order of first occurrence, without ':'
 
-    // Binds by name (without ':'; case-insensitive). Every occurrence takes the value.
-    // A null QVariant, a null date or an empty text binds NULL. Throws DbError when the
-    // statement has no such name or the value cannot be read as the type ("abc" as Integer).
+    // Binds by name (without ':'; case-insensitive as bindKey() folds). Every occurrence takes
+    // the value. A null QVariant, a null date or an empty text binds NULL. Throws DbError when
+    // the statement has no such name, the value cannot be read as the type ("abc" as Integer),
+    // or it would not reach the server unchanged: text holding NUL, invalid UTF-8 or a lone
+    // surrogate, a number that is not finite.
     // Text travels untyped (the server converts it where it stands, as Oracle does); Integer
     // as int8, Float as numeric, DateTime as timestamp, Date as date, Bytes as binary bytea.
     void bind(const QString& name, const QVariant& value, Type type);
@@ -158,8 +173,9 @@ public:
     void bindDate(const QString& name, const QDate& v) { bind(name, v, Type::Date); }
     void bindNull(const QString& name, Type type = Type::Text) { bind(name, QVariant(), type); }
 
-    // Runs the statement and keeps its rows; cursor on the first row. A name left unbound
-    // throws DbError naming it, before anything reaches the server.
+    // Runs the statement and keeps its rows; cursor on the first row. A name left unbound, or
+    // a statement text holding NUL or a lone surrogate, throws DbError before anything reaches
+    // the server.
     void open();
     void exec();  // runs the statement; rows, if any, are kept as with open()
     void close(); // drops the rows (binds stay)
@@ -197,5 +213,9 @@ struct ParsedSql {
     QStringList names;      // distinct names in order ($1 = names[0])
 };
 ParsedSql parseBinds(const QString& sql);
+
+// The form in which bind names compare, in the parser and in Query::bind alike: Unicode simple
+// case folding (":Lote" and ":LOTE" are one name, and so are ":ß" and ":ẞ").
+QString bindKey(QStringView name);
 
 } // namespace db

@@ -48,6 +48,12 @@ QString Result::sqlState() const
     return s ? QString::fromLatin1(s) : QString();
 }
 
+QByteArray Result::errorField(int field) const
+{
+    const char* s = h_ ? PQresultErrorField(h_.get(), field) : nullptr;
+    return s ? QByteArray(s) : QByteArray();
+}
+
 ConnHandle connect(const std::vector<QByteArray>& keys, const std::vector<QByteArray>& values)
 {
     std::vector<const char*> k, v;
@@ -75,17 +81,40 @@ Result exec(PGconn* c, const QByteArray& sql)
     return Result(PQexec(c, sql.constData()));
 }
 
+namespace {
+
+// The parameters' values and lengths as libpq's parallel arrays want them.
+struct ValueArrays {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    explicit ValueArrays(const Params& p) : values(p.size()), lengths(p.size())
+    {
+        for (int i = 0; i < p.size(); ++i) {
+            values[i] = p.nulls[i] ? nullptr : p.values[i].constData();
+            lengths[i] = int(p.values[i].size());
+        }
+    }
+};
+
+} // namespace
+
 Result execParams(PGconn* c, const QByteArray& sql, const Params& p)
 {
-    const int n = p.size();
-    std::vector<const char*> values(n);
-    std::vector<int> lengths(n);
-    for (int i = 0; i < n; ++i) {
-        values[i] = p.nulls[i] ? nullptr : p.values[i].constData();
-        lengths[i] = int(p.values[i].size());
-    }
-    return Result(PQexecParams(c, sql.constData(), n, p.types.data(), values.data(), lengths.data(),
-                               p.formats.data(), 0));
+    const ValueArrays a(p);
+    return Result(PQexecParams(c, sql.constData(), p.size(), p.types.data(), a.values.data(),
+                               a.lengths.data(), p.formats.data(), 0));
+}
+
+Result prepare(PGconn* c, const QByteArray& name, const QByteArray& sql, const Params& p)
+{
+    return Result(PQprepare(c, name.constData(), sql.constData(), p.size(), p.types.data()));
+}
+
+Result execPrepared(PGconn* c, const QByteArray& name, const Params& p)
+{
+    const ValueArrays a(p);
+    return Result(PQexecPrepared(c, name.constData(), p.size(), a.values.data(), a.lengths.data(),
+                                 p.formats.data(), 0));
 }
 
 bool isBad(PGconn* c)

@@ -55,6 +55,8 @@ public:
     // The server's error report as libpq composes it (severity, message, detail, hint...).
     QString errorMessage() const;
     QString sqlState() const;
+    // One field of the error report (PG_DIAG_...); empty when absent.
+    QByteArray errorField(int field) const;
 
 private:
     ResultHandle h_;
@@ -77,6 +79,9 @@ OptionsHandle parseConninfo(const QByteArray& conninfo, QString* error);
 Result exec(PGconn* c, const QByteArray& sql);
 // PQexecParams: one statement, $n parameters, results in text format.
 Result execParams(PGconn* c, const QByteArray& sql, const Params& params);
+// PQprepare with the parameters' types; PQexecPrepared with their values, results in text format.
+Result prepare(PGconn* c, const QByteArray& name, const QByteArray& sql, const Params& params);
+Result execPrepared(PGconn* c, const QByteArray& name, const Params& params);
 
 bool isBad(PGconn* c); // null, or libpq says the connection is broken
 QString connectionError(PGconn* c);

@@ -1,10 +1,12 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/Pq.h"
+#include "platform/db/Statements.h"
 #include "platform/db/Values.h"
 
 #include <QHash>
-#include <QRegularExpression>
+
+#include <cstring>
 
 namespace db {
 
@@ -53,6 +55,9 @@ QByteArray Field::toByteArray() const
 
 struct Query::Impl {
     ParsedSql parsed;
+    QByteArray text;                     // parsed.sql as sent
+    QString textFault;                   // why the text cannot be sent; empty when it can
+    std::vector<QString> keys;           // bindKey of each of parsed.names
     std::vector<detail::Encoded> values; // one per parsed.names
     std::vector<bool> bound;
 
@@ -62,6 +67,15 @@ struct Query::Impl {
     std::vector<QString> names;
     std::vector<unsigned> oids;
     std::vector<Type> types;
+    std::vector<QVariant> nulls;  // the null of each column's type
+    // Per column the last value read and its row: lists repeat values from row to row (the
+    // day, the line, the product), and a copy costs less than reading the text again.
+    struct Last {
+        int row = -1;
+        QVariant value;
+    };
+    mutable std::vector<Last> last;
+    mutable detail::StampCache stamps;
     QHash<QString, int> columnOf; // upper-case presented name -> column
     int rows = 0;
     int cursor = 0;
@@ -70,19 +84,23 @@ struct Query::Impl {
 
     int paramIndex(const QString& name) const
     {
-        for (int i = 0; i < int(parsed.names.size()); ++i)
-            if (parsed.names[i].compare(name, Qt::CaseInsensitive) == 0)
+        const QString key = bindKey(name);
+        for (int i = 0; i < int(keys.size()); ++i)
+            if (keys[i] == key)
                 return i;
         return -1;
     }
 
     void drop()
     {
+        stamps.values.clear(); // its keys point into the result
         result = pq::Result();
         open = false;
         names.clear();
         oids.clear();
         types.clear();
+        nulls.clear();
+        last.clear();
         columnOf.clear();
         rows = cursor = affected = 0;
         eof = true;
@@ -93,21 +111,11 @@ struct Query::Impl {
     Field fieldAt(int row, int col) const;
 };
 
-namespace {
-
-// The parameter number in "could not determine data type of parameter $3" (any language).
-int indeterminateParameter(const QString& message)
-{
-    static const QRegularExpression re(QStringLiteral("\\$(\\d+)"));
-    const QRegularExpressionMatch m = re.match(message);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-} // namespace
-
 void Query::Impl::run(Database& db, const QString& statement)
 {
     drop();
+    if (!textFault.isEmpty())
+        throw DbError(QStringLiteral("O comando %1.").arg(textFault), QString(), statement);
     pq::Params p;
     for (qsizetype i = 0; i < parsed.names.size(); ++i) {
         if (!bound[i])
@@ -118,7 +126,6 @@ void Query::Impl::run(Database& db, const QString& statement)
         p.types.push_back(values[i].oid);
         p.formats.push_back(values[i].format);
     }
-    const QByteArray text = parsed.sql.toUtf8();
 
     std::lock_guard lock(db.mutex());
     PGconn* c = nullptr;
@@ -129,19 +136,7 @@ void Query::Impl::run(Database& db, const QString& statement)
             throw;
         throw ConnectionLost(e.message(), e.sqlState(), statement);
     }
-    pq::Result r = pq::execParams(c, text, p);
-    // Text goes untyped so that the server converts it where it stands; where nothing around
-    // it gives a type (":x IS NULL" alone), send it as text. Only outside a transaction, where
-    // the failed attempt leaves nothing behind.
-    for (int tries = 0; !r.ok() && tries < p.size() && r.sqlState() == QLatin1String("42P18")
-         && PQtransactionStatus(c) == PQTRANS_IDLE;
-         ++tries) {
-        const int n = indeterminateParameter(r.errorMessage());
-        if (n < 1 || n > p.size() || p.types[n - 1] != 0)
-            break;
-        p.types[n - 1] = detail::TextOid;
-        r = pq::execParams(c, text, p);
-    }
+    pq::Result r = db.statements_->run(c, text, p);
     pq::check(r, c, statement);
     dateStyle = detail::DateStyle::fromSetting(pq::parameterStatus(c, "DateStyle"));
     takeResult(std::move(r));
@@ -165,7 +160,9 @@ void Query::Impl::takeResult(pq::Result r)
         names.push_back(name);
         oids.push_back(result.columnType(c));
         types.push_back(detail::typeOfOid(result.columnType(c)));
+        nulls.push_back(detail::nullOf(types.back()));
     }
+    last.assign(size_t(cols), Last());
     cursor = 0;
     eof = rows == 0;
 }
@@ -173,9 +170,16 @@ void Query::Impl::takeResult(pq::Result r)
 Field Query::Impl::fieldAt(int row, int col) const
 {
     if (result.isNull(row, col))
-        return Field(names[col], detail::nullOf(types[col]));
-    return Field(names[col],
-                 detail::decode(oids[col], result.text(row, col), result.length(row, col), dateStyle));
+        return Field(names[col], nulls[col]);
+    const char* text = result.text(row, col);
+    const int length = result.length(row, col);
+    Last& seen = last[col];
+    if (seen.row >= 0 && seen.row != row && result.length(seen.row, col) == length
+        && std::memcmp(result.text(seen.row, col), text, size_t(length)) == 0)
+        return Field(names[col], seen.value);
+    seen.row = row;
+    seen.value = detail::decode(oids[col], text, length, dateStyle, &stamps);
+    return Field(names[col], seen.value);
 }
 
 Query::Query(Database& db, const QString& sql) : db_(&db), d_(std::make_unique<Impl>())
@@ -197,17 +201,22 @@ void Query::setSql(const QString& sql, bool keepBinds)
 {
     QHash<QString, detail::Encoded> kept;
     if (keepBinds)
-        for (qsizetype i = 0; i < d_->parsed.names.size(); ++i)
+        for (size_t i = 0; i < d_->keys.size(); ++i)
             if (d_->bound[i])
-                kept.insert(d_->parsed.names[i].toUpper(), d_->values[i]);
+                kept.insert(d_->keys[i], d_->values[i]);
     d_->drop();
     sql_ = sql;
     d_->parsed = parseBinds(sql);
+    d_->textFault = detail::textFault(sql);
+    d_->text = d_->textFault.isEmpty() ? d_->parsed.sql.toUtf8() : QByteArray();
     const qsizetype n = d_->parsed.names.size();
+    d_->keys.clear();
+    for (const QString& name : std::as_const(d_->parsed.names))
+        d_->keys.push_back(bindKey(name));
     d_->values.assign(n, detail::Encoded());
     d_->bound.assign(n, false);
     for (qsizetype i = 0; i < n; ++i) {
-        const auto it = kept.constFind(d_->parsed.names[i].toUpper());
+        const auto it = kept.constFind(d_->keys[i]);
         if (it != kept.constEnd()) {
             d_->values[i] = *it;
             d_->bound[i] = true;
@@ -226,9 +235,10 @@ void Query::bind(const QString& name, const QVariant& value, Type type)
     if (i < 0)
         throw DbError(QStringLiteral("O comando não tem o parâmetro :%1.").arg(name), QString(), sql_);
     detail::Encoded e;
-    if (!detail::encode(value, type, &e))
-        throw DbError(QStringLiteral("Valor inválido para o parâmetro :%1: %2")
-                          .arg(name, value.toString()),
+    QString why;
+    if (!detail::encode(value, type, &e, &why))
+        throw DbError(why.isEmpty() ? QStringLiteral("Valor inválido para o parâmetro :%1: %2").arg(name, value.toString())
+                                    : QStringLiteral("Valor inválido para o parâmetro :%1: %2.").arg(name, why),
                       QString(), sql_);
     d_->values[i] = e;
     d_->bound[i] = true;
@@ -340,7 +350,7 @@ Field Query::field(int col) const
     if (col < 0 || col >= fieldCount())
         throw DbError(QStringLiteral("Coluna %1 fora do resultado.").arg(col), QString(), sql_);
     if (d_->rows == 0)
-        return Field(d_->names[col], detail::nullOf(d_->types[col]));
+        return Field(d_->names[col], d_->nulls[col]);
     return d_->fieldAt(d_->cursor, col);
 }
 

@@ -4,9 +4,11 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QTimeZone>
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace db::detail {
@@ -148,6 +150,9 @@ bool parseTime(QByteArrayView s, Stamp* out)
             return false;
         if (expect(s, &i, ':') && !number(s, &i, &os))
             return false;
+        // The server writes offsets below 16 hours; anything else is not a time stamp of its.
+        if (oh > 15 || om > 59 || os > 59)
+            return false;
         out->hasOffset = true;
         out->offsetSeconds = sign * (oh * 3600 + om * 60 + os);
     }
@@ -174,9 +179,45 @@ QList<QByteArrayView> words(QByteArrayView s)
     return out;
 }
 
+bool digitsAt(QByteArrayView s, qsizetype pos, qsizetype n, int* value)
+{
+    int v = 0;
+    for (qsizetype i = pos; i < pos + n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    *value = v;
+    return true;
+}
+
+// "YYYY-MM-DD[ HH:MM:SS...]", what the server writes in its default DateStyle; false when the
+// text has another shape (then the general reader takes it).
+bool parseIsoStamp(QByteArrayView s, Stamp* out, bool* shaped)
+{
+    *shaped = false;
+    int y, mo, d;
+    if (s.size() < 10 || s[4] != '-' || s[7] != '-' || (s.size() > 10 && s[10] != ' ') || s.endsWith("BC")
+        || !digitsAt(s, 0, 4, &y) || !digitsAt(s, 5, 2, &mo) || !digitsAt(s, 8, 2, &d))
+        return false;
+    *shaped = true;
+    out->date = QDate(y, mo, d);
+    out->time = QTime(0, 0);
+    if (!out->date.isValid())
+        return false;
+    return s.size() == 10 || parseTime(s.sliced(11), out);
+}
+
 // Date and time as the server writes them in the given DateStyle, with an optional " BC".
 bool parseStamp(QByteArrayView s, const DateStyle& ds, Stamp* out)
 {
+    if (ds.style == DateStyle::Iso) {
+        bool shaped;
+        const bool ok = parseIsoStamp(s, out, &shaped);
+        if (shaped)
+            return ok;
+        *out = Stamp();
+    }
     bool bc = false;
     if (s.endsWith(" BC")) {
         bc = true;
@@ -236,18 +277,45 @@ bool parseStamp(QByteArrayView s, const DateStyle& ds, Stamp* out)
 
 QVariant toDouble(QByteArrayView text)
 {
+    double d = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), d);
+    if (error == std::errc() && end == text.end())
+        return d;
     if (text == "NaN")
         return std::numeric_limits<double>::quiet_NaN();
     if (text == "Infinity")
         return std::numeric_limits<double>::infinity();
     if (text == "-Infinity")
         return -std::numeric_limits<double>::infinity();
-    return QByteArray(text.data(), text.size()).toDouble();
+    if (error == std::errc::result_out_of_range) {
+        // A numeric beyond a double: the nearest double (infinity, or zero for tiny values).
+        // strtod in the C locale, whatever locale the application set; text ends in NUL.
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return strtod_l(text.data(), nullptr, c);
+    }
+    return 0.0;
+}
+
+qlonglong toLongLong(QByteArrayView text)
+{
+    qlonglong n = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), n);
+    return error == std::errc() && end == text.end() ? n : 0;
+}
+
+QDateTime toDateTime(QByteArrayView t, const DateStyle& style)
+{
+    Stamp s;
+    if (!parseStamp(t, style, &s)) // 'infinity' and the like
+        return QDateTime();
+    if (s.hasOffset) // the same instant, in local time
+        return QDateTime(s.date, s.time, Qt::UTC).addSecs(-s.offsetSeconds).toLocalTime();
+    return QDateTime(s.date, s.time);
 }
 
 } // namespace
 
-QVariant decode(unsigned oid, const char* text, int length, const DateStyle& style)
+QVariant decode(unsigned oid, const char* text, int length, const DateStyle& style, StampCache* cache)
 {
     const QByteArrayView t(text, length);
     switch (oid) {
@@ -256,19 +324,22 @@ QVariant decode(unsigned oid, const char* text, int length, const DateStyle& sty
     case Int2Oid:
     case Int4Oid:
     case Int8Oid:
-        return QByteArray(text, length).toLongLong();
+        return toLongLong(t);
     case NumericOid:
     case Float4Oid:
     case Float8Oid:
         return toDouble(t);
     case TimestampOid:
     case TimestamptzOid: {
-        Stamp s;
-        if (!parseStamp(t, style, &s)) // 'infinity' and the like
-            return QDateTime();
-        if (s.hasOffset)
-            return QDateTime(s.date, s.time, QTimeZone(s.offsetSeconds)).toLocalTime();
-        return QDateTime(s.date, s.time);
+        if (!cache)
+            return toDateTime(t, style);
+        const std::string_view key(text, size_t(length));
+        if (const auto it = cache->values.find(key); it != cache->values.end())
+            return it->second;
+        QDateTime dt = toDateTime(t, style);
+        if (cache->values.size() < StampCache::limit)
+            cache->values.emplace(key, dt);
+        return dt;
     }
     case DateOid: {
         Stamp s;
@@ -290,7 +361,80 @@ QVariant decode(unsigned oid, const char* text, int length, const DateStyle& sty
 
 // ---- parameters out ----------------------------------------------------------------------
 
+QString textFault(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isNull())
+            return QStringLiteral("contém o caractere nulo (U+0000) na posição %1").arg(i + 1);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return QStringLiteral("contém um substituto UTF-16 isolado (U+%1) na posição %2")
+                .arg(QString::number(c.unicode(), 16).toUpper())
+                .arg(i + 1);
+    }
+    return {};
+}
+
+QString utf8Fault(QByteArrayView s)
+{
+    const auto bad = [&](qsizetype at) {
+        return QStringLiteral("não é UTF-8 válido (byte 0x%1 na posição %2)")
+            .arg(QString::number(uchar(s[at]), 16).toUpper().rightJustified(2, u'0'))
+            .arg(at + 1);
+    };
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = uchar(s[i]);
+        if (b == 0)
+            return QStringLiteral("contém o caractere nulo (U+0000) na posição %1").arg(i + 1);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // Lead byte: sequence length and the range the second byte must fall in (this excludes
+        // overlong forms, UTF-16 surrogates and code points past U+10FFFF).
+        int len;
+        uchar lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            if (b == 0xE0)
+                lo = 0xA0;
+            else if (b == 0xED)
+                hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            if (b == 0xF0)
+                lo = 0x90;
+            else if (b == 0xF4)
+                hi = 0x8F;
+        } else {
+            return bad(i);
+        }
+        for (int k = 1; k < len; ++k) {
+            if (i + k >= n)
+                return bad(i);
+            const uchar c = uchar(s[i + k]);
+            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF))
+                return bad(i + k);
+        }
+        i += len;
+    }
+    return {};
+}
+
 namespace {
+
+QString notFinite(double d)
+{
+    return QStringLiteral("número não finito (%1)")
+        .arg(std::isnan(d) ? QStringLiteral("NaN") : d > 0 ? QStringLiteral("+infinito") : QStringLiteral("-infinito"));
+}
 
 bool isString(const QVariant& v)
 {
@@ -380,20 +524,55 @@ unsigned oidOf(Type type)
 
 } // namespace
 
-bool encode(const QVariant& v, Type type, Encoded* out)
+bool encode(const QVariant& v, Type type, Encoded* out, QString* why)
 {
     *out = Encoded();
     out->oid = oidOf(type);
+    QString fault;
+    const auto refuse = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     const bool nullDate = (v.typeId() == QMetaType::QDate && v.toDate().isNull())
         || (v.typeId() == QMetaType::QDateTime && v.toDateTime().isNull());
-    if (type == Type::Null || v.isNull() || nullDate
-        || (isString(v) && type != Type::Bytes && v.toString().isEmpty())) {
+    if (type == Type::Null || v.isNull() || nullDate) {
+        out->null = true;
+        return true;
+    }
+    // Text that the server would get cut short (NUL) or with replacement characters is refused
+    // whatever type it is bound as; bytes are bytes.
+    if (type != Type::Bytes) {
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            fault = textFault(*static_cast<const QString*>(v.constData()));
+            break;
+        case QMetaType::QByteArray:
+            fault = utf8Fault(*static_cast<const QByteArray*>(v.constData()));
+            break;
+        case QMetaType::QChar:
+            fault = textFault(QString(v.toChar()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            if (!std::isfinite(v.toDouble()))
+                fault = notFinite(v.toDouble());
+            break;
+        default:
+            break;
+        }
+        if (!fault.isEmpty())
+            return refuse(isString(v) ? QStringLiteral("o texto ") + fault : fault);
+    }
+    if (isString(v) && type != Type::Bytes && v.toString().isEmpty()) {
         out->null = true;
         return true;
     }
     bool ok = true;
     switch (type) {
     case Type::Text:
+        if (!isString(v) && !v.canConvert(QMetaType(QMetaType::QString)))
+            return false;
         out->bytes = v.toString().toUtf8();
         break;
     case Type::Integer: {
@@ -415,12 +594,10 @@ bool encode(const QVariant& v, Type type, Encoded* out)
     case Type::Float: {
         const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
                                                            : v.toDouble(&ok);
-        if (std::isnan(d))
-            out->bytes = "NaN";
-        else if (std::isinf(d))
-            out->bytes = d > 0 ? "Infinity" : "-Infinity";
-        else
-            out->bytes = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        // NaN and the infinities would be stored as such and later printed as "nan".
+        if (ok && !std::isfinite(d))
+            return refuse(notFinite(d));
+        out->bytes = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
         break;
     }
     case Type::DateTime: {

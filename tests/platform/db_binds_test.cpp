@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 using db::DbError;
 using db::Query;
 using db::Type;
@@ -15,6 +17,9 @@ private Q_SLOTS:
     void rewrite();
     void bindRefusals_data();
     void bindRefusals();
+    void valuesThatWouldChange_data();
+    void valuesThatWouldChange();
+    void statementWithNulFailsBeforeConnecting();
     void unboundNameFailsBeforeConnecting();
     void paramNamesAndCaseInsensitiveBinding();
 };
@@ -65,6 +70,25 @@ void DbBindsTest::rewrite_data()
     QTest::newRow("dollar inside an identifier is no quote")
         << "select a$b$ from t where x = :c and y = $b$" << "select a$b$ from t where x = $1 and y = $b$"
         << QStringList{"c"};
+    QTest::newRow("array slices") << "select a[1:2], a[:n], a[2:], f(x)[i:j], b[1][2:3] from t where k = :k"
+                                  << "select a[1:2], a[:n], a[2:], f(x)[i:j], b[1][2:3] from t where k = $1"
+                                  << QStringList{"k"};
+    QTest::newRow("bind in a subscript, in parentheses") << "select a[(:i)], a[(:lo):(:hi)]"
+                                                         << "select a[($1)], a[($2):($3)]"
+                                                         << QStringList{"i", "lo", "hi"};
+    QTest::newRow("array constructor holds binds") << "select ARRAY[:a, :b], array[[:c]], x = any(Array[:a])"
+                                                   << "select ARRAY[$1, $2], array[[$3]], x = any(Array[$1])"
+                                                   << QStringList{"a", "b", "c"};
+    QTest::newRow("slice of a constructed array") << "select (ARRAY[:a, :b])[1:1]"
+                                                  << "select (ARRAY[$1, $2])[1:1]" << QStringList{"a", "b"};
+    QTest::newRow("names fold as bind() folds") << "select :ß, :ẞ, :Lote, :LOTE" << "select $1, $1, $2, $2"
+                                                << QStringList{"ß", "Lote"};
+    QTest::newRow("bind right after a name or a dollar stays apart") << "select a:x, $:y, (:z)"
+                                                                     << "select a $1, $ $2, ($3)"
+                                                                     << QStringList{"x", "y", "z"};
+    QTest::newRow("E ending a bind's name is no string prefix") << "select :E'\\' :a'"
+                                                                << "select $1'\\' $2'"
+                                                                << QStringList{"E", "a"};
     QTest::newRow("unterminated quote") << "select ':a" << "select ':a" << QStringList{};
     QTest::newRow("unterminated dollar quote") << "select $q$ :a" << "select $q$ :a" << QStringList{};
 }
@@ -91,6 +115,80 @@ void DbBindsTest::bindRefusals_data()
     QTest::newRow("text as date-time") << "a" << QVariant("ontem") << int(Type::DateTime);
     QTest::newRow("number as date") << "a" << QVariant(3.5) << int(Type::Date);
     QTest::newRow("infinite float as integer") << "a" << QVariant(qInf()) << int(Type::Integer);
+}
+
+void DbBindsTest::valuesThatWouldChange_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("reason"); // part of the message
+
+    const QString nul = QStringLiteral("contém o caractere nulo (U+0000) na posição");
+    QTest::newRow("NUL inside text") << QVariant(QString::fromUtf8("ab\0cd", 5)) << int(Type::Text) << nul + " 3";
+    QTest::newRow("NUL first") << QVariant(QString::fromUtf8("\0abc", 4)) << int(Type::Text) << nul + " 1";
+    QTest::newRow("NUL in UTF-8 bytes") << QVariant(QByteArray("ab\0cd", 5)) << int(Type::Text) << nul + " 3";
+    QTest::newRow("NUL in text read as a number") << QVariant(QString::fromUtf8("12\0", 3)) << int(Type::Integer)
+                                                  << nul + " 3";
+    QTest::newRow("lone high surrogate") << QVariant(QString(QChar(0xD83D)) + u'x') << int(Type::Text)
+                                         << "substituto UTF-16 isolado (U+D83D) na posição 1";
+    QTest::newRow("lone low surrogate") << QVariant(QStringLiteral("ab") + QChar(0xDC00)) << int(Type::Text)
+                                        << "substituto UTF-16 isolado (U+DC00) na posição 3";
+    QTest::newRow("invalid UTF-8 byte") << QVariant(QByteArray("a\xff")) << int(Type::Text)
+                                        << "não é UTF-8 válido (byte 0xFF na posição 2)";
+    QTest::newRow("truncated UTF-8 sequence") << QVariant(QByteArray("a\xc3")) << int(Type::Text)
+                                              << "não é UTF-8 válido (byte 0xC3 na posição 2)";
+    QTest::newRow("overlong UTF-8") << QVariant(QByteArray("\xc0\x80")) << int(Type::Text)
+                                    << "não é UTF-8 válido (byte 0xC0 na posição 1)";
+    QTest::newRow("surrogate in UTF-8") << QVariant(QByteArray("\xed\xa0\x80")) << int(Type::Text)
+                                        << "não é UTF-8 válido (byte 0xA0 na posição 2)";
+    QTest::newRow("NaN as float") << QVariant(qQNaN()) << int(Type::Float) << "número não finito (NaN)";
+    QTest::newRow("infinity as float") << QVariant(qInf()) << int(Type::Float) << "número não finito (+infinito)";
+    QTest::newRow("minus infinity as float") << QVariant(-qInf()) << int(Type::Float)
+                                             << "número não finito (-infinito)";
+    QTest::newRow("NaN text as float") << QVariant("nan") << int(Type::Float) << "número não finito (NaN)";
+    QTest::newRow("NaN as text") << QVariant(qQNaN()) << int(Type::Text) << "número não finito (NaN)";
+}
+
+void DbBindsTest::valuesThatWouldChange()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, type);
+    QFETCH(QString, reason);
+    db::Database database(QStringLiteral("binds_test"));
+    Query q(database, QStringLiteral("select :valor"));
+    try {
+        q.bind(QStringLiteral("valor"), value, Type(type));
+        QFAIL("bind accepted the value");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Valor inválido para o parâmetro :valor: ")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    // What is sound next to it still binds: valid UTF-8 bytes, a pair of surrogates, finite numbers.
+    q.bind(QStringLiteral("valor"), QByteArray("a\xc3\xa7\xf0\x9f\x98\x80"), Type::Text);
+    q.bind(QStringLiteral("valor"), QString::fromUtf8("\xf0\x9f\x98\x80"), Type::Text);
+    q.bind(QStringLiteral("valor"), 1e308, Type::Float);
+}
+
+void DbBindsTest::statementWithNulFailsBeforeConnecting()
+{
+    db::Database database(QStringLiteral("binds_test"));
+    database.setParams({QStringLiteral("CONNINFO=host=/nonexistent/socket dbname=none")});
+    const QString sql = QString::fromUtf8("select 1\0; drop table t", 23);
+    Query q(database, sql);
+    for (const auto& run : std::initializer_list<std::function<void()>>{[&] { q.open(); }, [&] { q.exec(); },
+                                                                         [&] { database.execute(sql); }}) {
+        try {
+            run();
+            QFAIL("a statement holding NUL was sent");
+        } catch (const db::ConnectionLost&) {
+            QFAIL("the statement was not checked before connecting");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("O comando contém o caractere nulo (U+0000) na posição 9."));
+            QCOMPARE(e.statement(), sql);
+        }
+    }
+    QVERIFY(!database.connected());
 }
 
 void DbBindsTest::bindRefusals()
@@ -136,6 +234,19 @@ void DbBindsTest::paramNamesAndCaseInsensitiveBinding()
     q.bindText(QStringLiteral("1"), QStringLiteral("x"));
     q.setSql(QStringLiteral("select 1"));
     QVERIFY(q.paramNames().isEmpty());
+
+    // bind() finds a name as the parser folded it, and setSql keeps values the same way.
+    q.setSql(QStringLiteral("select :ß, :Número"));
+    q.bindText(QStringLiteral("ẞ"), QStringLiteral("x"));
+    q.bindInt(QStringLiteral("NÚMERO"), 1);
+    q.setSql(QStringLiteral("select :ẞ, :número, :novo"), true);
+    try {
+        q.open();
+        QFAIL("open ran with an unbound name");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(QLatin1String(":novo")), qPrintable(e.message())); // the others kept
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, q.bindText(QStringLiteral("SS"), QStringLiteral("x")));
 }
 
 QTEST_GUILESS_MAIN(DbBindsTest)
