@@ -27,7 +27,7 @@ void RecordList::load(db::Query& query)
     for (int r = 0; r < rows; ++r) {
         QVector<QVariant> row(fields);
         for (int c = 0; c < fields; ++c)
-            row[c] = query.value(r, c).value();
+            row[c] = query.cell(r, c);
         rows_.push_back(std::move(row));
     }
     open_ = true;

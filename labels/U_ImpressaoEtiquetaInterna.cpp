@@ -67,7 +67,21 @@ SELECT /*PRG# 7970*/
 // The planned count rounds up any fraction of at least 0.001 (+0.499, then halves away from
 // zero, which numeric round() does).
 const QString kScheduleSql = QStringLiteral(R"SQL(
-SELECT /*PRG# 7970*/ DISTINCT
+WITH /*PRG# 7970*/ tp AS ( -- the line's production orders of the date
+  SELECT t.* FROM velox_pcp.tabela_pcp t
+   WHERE t.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
+     AND t.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)),
+impressas AS ( -- labels printed per item and layout
+  SELECT iei.id_item_tabela_pcp, iei.id_layout_exp, sum(iei.quantidade_emitida) AS quantidade
+    FROM tp
+    JOIN velox_pcp.item_tabela_pcp i ON i.id_tabela_pcp = tp.id_tabela_pcp
+    JOIN velox_pcp.impressao_etiqueta_interna iei ON iei.id_item_tabela_pcp = i.id_item_tabela_pcp
+   GROUP BY iei.id_item_tabela_pcp, iei.id_layout_exp),
+planejadas AS ( -- planned quantity per production order
+  SELECT op.id_tabela_pcp, sum(op.quantidade) AS quantidade
+    FROM tp JOIN velox_pcp.ordem_producao op ON op.id_tabela_pcp = tp.id_tabela_pcp
+   GROUP BY op.id_tabela_pcp)
+SELECT DISTINCT
        x.sequencial_produto, x.codigo_produto, x.desc_produto, x.contrato, x.shipping_marks,
        x.desc_pais, x.observacao, x.id_ordem_venda_item, x.layout_interna, x.data,
        x.id_layout_exp, x.id_item_tabela_pcp, x.id_idioma, x.desc_imagem,
@@ -94,17 +108,12 @@ SELECT /*PRG# 7970*/ DISTINCT
                tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
                CASE WHEN (da.exige_etiqueta_interna = 1 OR pr.exige_etiqueta_interna = 1)
                      AND tp.operacao = 'P' THEN 1 ELSE 0 END AS exige_etiqueta_interna,
-               (SELECT sum(iei.quantidade_emitida)
-                  FROM velox_pcp.impressao_etiqueta_interna iei
-                 WHERE iei.id_item_tabela_pcp = itp.id_item_tabela_pcp
-                   AND iei.id_layout_exp = coalesce(ovi.layout_interna, itp.id_layout_etq_interna)
-               ) AS qtde_etiqueta_impressas,
-               round(CAST(coalesce((SELECT sum(op.quantidade) FROM velox_pcp.ordem_producao op
-                                     WHERE op.id_tabela_pcp = tp.id_tabela_pcp), 0)
+               imp.quantidade AS qtde_etiqueta_impressas,
+               round(CAST(coalesce(pl.quantidade, 0)
                           * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)
                ) AS qtde_etiqueta_prevista,
                tp.liberado
-          FROM velox_pcp.tabela_pcp tp
+          FROM tp
           JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
           JOIN velox_ven.ordem_venda ov ON ov.id_ordem_venda = itp.id_ordem_venda
           LEFT JOIN velox_fis.pais pais ON pais.id_pais = ov.pais_destino
@@ -114,8 +123,9 @@ SELECT /*PRG# 7970*/ DISTINCT
           LEFT JOIN velox_ven.produto pr ON pr.sequencial_produto = ovi.sequencial_produto
           LEFT JOIN velox_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate
           JOIN velox_ven.layout_exp l ON l.id_layout_exp = coalesce(ovi.layout_interna, itp.id_layout_etq_interna)
-         WHERE tp.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
-           AND tp.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)
+          LEFT JOIN impressas imp ON imp.id_item_tabela_pcp = itp.id_item_tabela_pcp
+                                 AND imp.id_layout_exp = coalesce(ovi.layout_interna, itp.id_layout_etq_interna)
+          LEFT JOIN planejadas pl ON pl.id_tabela_pcp = tp.id_tabela_pcp
         UNION ALL
         SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao,
                NULL, NULL, NULL,
@@ -132,21 +142,18 @@ SELECT /*PRG# 7970*/ DISTINCT
                     + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)),
                tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
                CASE WHEN pr.exige_etiqueta_interna = 1 AND tp.operacao = 'P' THEN 1 ELSE 0 END,
-               (SELECT sum(iei.quantidade_emitida)
-                  FROM velox_pcp.impressao_etiqueta_interna iei
-                 WHERE iei.id_item_tabela_pcp = itp.id_item_tabela_pcp
-                   AND iei.id_layout_exp = itp.id_layout_etq_interna),
-               round(CAST(coalesce((SELECT sum(op.quantidade) FROM velox_pcp.ordem_producao op
-                                     WHERE op.id_tabela_pcp = tp.id_tabela_pcp), 0)
+               imp.quantidade,
+               round(CAST(coalesce(pl.quantidade, 0)
                           * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)),
                tp.liberado
-          FROM velox_pcp.tabela_pcp tp
+          FROM tp
           JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
           JOIN velox_ven.produto pr ON pr.sequencial_produto = itp.sequencial_produto
           LEFT JOIN velox_ven.layout_exp l ON l.id_layout_exp = itp.id_layout_etq_interna
-         WHERE tp.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
-           AND tp.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)
-           AND itp.id_ordem_venda IS NULL
+          LEFT JOIN impressas imp ON imp.id_item_tabela_pcp = itp.id_item_tabela_pcp
+                                 AND imp.id_layout_exp = itp.id_layout_etq_interna
+          LEFT JOIN planejadas pl ON pl.id_tabela_pcp = tp.id_tabela_pcp
+         WHERE itp.id_ordem_venda IS NULL
         UNION ALL
         SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao,
                NULL, NULL, NULL,
@@ -163,21 +170,18 @@ SELECT /*PRG# 7970*/ DISTINCT
                     + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)),
                tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
                0,
-               (SELECT sum(iei.quantidade_emitida)
-                  FROM velox_pcp.impressao_etiqueta_interna iei
-                 WHERE iei.id_item_tabela_pcp = itp.id_item_tabela_pcp
-                   AND iei.id_layout_exp = itp.id_layout_etq_interna_sec),
-               round(CAST(coalesce((SELECT sum(op.quantidade) FROM velox_pcp.ordem_producao op
-                                     WHERE op.id_tabela_pcp = tp.id_tabela_pcp), 0)
+               imp.quantidade,
+               round(CAST(coalesce(pl.quantidade, 0)
                           * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)),
                tp.liberado
-          FROM velox_pcp.tabela_pcp tp
+          FROM tp
           JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
           JOIN velox_ven.produto pr ON pr.sequencial_produto = itp.sequencial_produto
           JOIN velox_ven.layout_exp l ON l.id_layout_exp = itp.id_layout_etq_interna_sec
-         WHERE tp.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
-           AND tp.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)
-           AND itp.id_ordem_venda IS NULL
+          LEFT JOIN impressas imp ON imp.id_item_tabela_pcp = itp.id_item_tabela_pcp
+                                 AND imp.id_layout_exp = itp.id_layout_etq_interna_sec
+          LEFT JOIN planejadas pl ON pl.id_tabela_pcp = tp.id_tabela_pcp
+         WHERE itp.id_ordem_venda IS NULL
         UNION ALL
         SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao,
                ov.numero_referencia_frigorifico, ov.shipping_marks, pais.descricao,
@@ -194,15 +198,11 @@ SELECT /*PRG# 7970*/ DISTINCT
                     + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)),
                tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
                0,
-               (SELECT sum(iei.quantidade_emitida)
-                  FROM velox_pcp.impressao_etiqueta_interna iei
-                 WHERE iei.id_item_tabela_pcp = itp.id_item_tabela_pcp
-                   AND iei.id_layout_exp = itp.id_layout_etq_interna_sec),
-               round(CAST(coalesce((SELECT sum(op.quantidade) FROM velox_pcp.ordem_producao op
-                                     WHERE op.id_tabela_pcp = tp.id_tabela_pcp), 0)
+               imp.quantidade,
+               round(CAST(coalesce(pl.quantidade, 0)
                           * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)),
                tp.liberado
-          FROM velox_pcp.tabela_pcp tp
+          FROM tp
           JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
           JOIN velox_ven.ordem_venda ov ON ov.id_ordem_venda = itp.id_ordem_venda
           LEFT JOIN velox_fis.pais pais ON pais.id_pais = ov.pais_destino
@@ -212,8 +212,9 @@ SELECT /*PRG# 7970*/ DISTINCT
           LEFT JOIN velox_ven.produto pr ON pr.sequencial_produto = ovi.sequencial_produto
           LEFT JOIN velox_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate
           JOIN velox_ven.layout_exp l ON l.id_layout_exp = itp.id_layout_etq_interna_sec
-         WHERE tp.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
-           AND tp.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)
+          LEFT JOIN impressas imp ON imp.id_item_tabela_pcp = itp.id_item_tabela_pcp
+                                 AND imp.id_layout_exp = itp.id_layout_etq_interna_sec
+          LEFT JOIN planejadas pl ON pl.id_tabela_pcp = tp.id_tabela_pcp
        ) x
  ORDER BY x.id_tabela_pcp, chave
 )SQL");

@@ -199,6 +199,7 @@ public:
     Field field(const QString& name) const;
     Field field(int col) const;
     Field value(int row, int col) const;
+    QVariant cell(int row, int col) const; // value(row, col).value() without the field's name
 
 private:
     struct Impl;

@@ -109,6 +109,8 @@ struct Query::Impl {
     void run(Database& db, const QString& statement);
     void takeResult(pq::Result r);
     Field fieldAt(int row, int col) const;
+    // The value of a cell; a reference into the query, valid until the next call for its column.
+    const QVariant& cellAt(int row, int col) const;
 };
 
 void Query::Impl::run(Database& db, const QString& statement)
@@ -167,20 +169,22 @@ void Query::Impl::takeResult(pq::Result r)
     eof = rows == 0;
 }
 
-Field Query::Impl::fieldAt(int row, int col) const
+const QVariant& Query::Impl::cellAt(int row, int col) const
 {
     if (result.isNull(row, col))
-        return Field(names[col], nulls[col]);
+        return nulls[col];
     const char* text = result.text(row, col);
     const int length = result.length(row, col);
     Last& seen = last[col];
     if (seen.row >= 0 && seen.row != row && result.length(seen.row, col) == length
         && std::memcmp(result.text(seen.row, col), text, size_t(length)) == 0)
-        return Field(names[col], seen.value);
+        return seen.value;
     seen.row = row;
     seen.value = detail::decode(oids[col], text, length, dateStyle, &stamps);
-    return Field(names[col], seen.value);
+    return seen.value;
 }
+
+Field Query::Impl::fieldAt(int row, int col) const { return Field(names[col], cellAt(row, col)); }
 
 Query::Query(Database& db, const QString& sql) : db_(&db), d_(std::make_unique<Impl>())
 {
@@ -360,6 +364,14 @@ Field Query::value(int row, int col) const
         throw DbError(QStringLiteral("Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
                       QString(), sql_);
     return d_->fieldAt(row, col);
+}
+
+QVariant Query::cell(int row, int col) const
+{
+    if (row < 0 || row >= d_->rows || col < 0 || col >= fieldCount())
+        throw DbError(QStringLiteral("Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
+                      QString(), sql_);
+    return d_->cellAt(row, col);
 }
 
 } // namespace db
