@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -179,18 +180,175 @@ QString ColumnText(const QVariant& value)
     }
 }
 
+namespace {
+
+// A filled label past this size is refused (a template of placeholders over large columns).
+constexpr qsizetype kMaxLabelSize = 8 * 1024 * 1024;
+
+struct Placeholder {
+    QString token; // "<<NAME>>" or "<<UNICODE NAME>>"
+    QString text; // what replaces it
+};
+
+// A piece of the filled label: the template's own text, or a column's value.
+struct Piece {
+    QString text;
+    bool value = false;
+};
+
+bool startsWithAt(const QString& s, qsizetype at, QLatin1String token)
+{
+    return s.mid(at, token.size()).compare(token, Qt::CaseInsensitive) == 0;
+}
+
+QString hexEscape(QChar c, QChar indicator)
+{
+    return QString(indicator) + QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// Field data (after ^FD or ^FV up to ^FS) that holds values with the printer's prefixes is written
+// with the field hexadecimal indicator (^FH): the value prints as it is and cannot end the field
+// or start a command.
+class LabelWriter {
+public:
+    void add(const Piece& piece)
+    {
+        if (!piece.value) {
+            addTemplateText(piece.text);
+            return;
+        }
+        if (inField_)
+            field_.push_back(piece);
+        else
+            out_ += piece.text;
+        check();
+    }
+    QString finish()
+    {
+        if (inField_)
+            endField(QString());
+        return out_;
+    }
+
+private:
+    void addTemplateText(const QString& text)
+    {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) != QLatin1Char('^'))
+                continue;
+            if (!inField_ && (startsWithAt(text, i, QLatin1String("^FD")) || startsWithAt(text, i, QLatin1String("^FV")))) {
+                out_ += text.mid(from, i - from);
+                fieldStart_ = out_.size();
+                out_ += text.mid(i, 3);
+                inField_ = true;
+                from = i + 3;
+                i += 2;
+            } else if (inField_ && startsWithAt(text, i, QLatin1String("^FS"))) {
+                field_.push_back({ text.mid(from, i - from), false });
+                endField(text.mid(i, 3));
+                from = i + 3;
+                i += 2;
+            }
+        }
+        if (inField_)
+            field_.push_back({ text.mid(from), false });
+        else
+            out_ += text.mid(from);
+        check();
+    }
+
+    void endField(const QString& closing)
+    {
+        // The field's own ^FH (between the previous field's end and this ^FD), if any.
+        const QString header = out_.mid(headerStart_, fieldStart_ - headerStart_);
+        const qsizetype fh = header.lastIndexOf(QLatin1String("^FH"), -1, Qt::CaseInsensitive);
+        QChar indicator = QLatin1Char('_');
+        if (fh >= 0 && fh + 3 < header.size() && header.at(fh + 3) != QLatin1Char('^'))
+            indicator = header.at(fh + 3);
+        const auto special = [&](QChar c) {
+            return c == QLatin1Char('^') || c == QLatin1Char('~') || (fh >= 0 && c == indicator);
+        };
+        bool escape = false;
+        for (const Piece& p : field_)
+            if (p.value)
+                escape = escape || std::any_of(p.text.begin(), p.text.end(), special);
+        if (escape && fh < 0) {
+            out_.insert(fieldStart_, QLatin1String("^FH"));
+            // Now the template's own indicator characters in this field are text too.
+            for (Piece& p : field_)
+                if (!p.value)
+                    p.text.replace(indicator, hexEscape(indicator, indicator));
+        }
+        for (const Piece& p : field_) {
+            if (!escape || !p.value) {
+                out_ += p.text;
+                continue;
+            }
+            for (const QChar c : p.text)
+                out_ += (special(c) || c == indicator) ? hexEscape(c, indicator) : QString(c);
+        }
+        out_ += closing;
+        field_.clear();
+        inField_ = false;
+        headerStart_ = out_.size();
+        check();
+    }
+
+    void check() const
+    {
+        qsizetype size = out_.size();
+        for (const Piece& p : field_)
+            size += p.text.size();
+        if (size > kMaxLabelSize)
+            throw app::Error(QStringLiteral("A etiqueta preenchida passou de %1 MB. Verifique o Layout de "
+                                            "Etiqueta e os dados da etiqueta.")
+                                 .arg(kMaxLabelSize / (1024 * 1024)));
+    }
+
+    QString out_;
+    bool inField_ = false;
+    qsizetype fieldStart_ = 0; // where this field's ^FD stands in out_
+    qsizetype headerStart_ = 0; // where this field's commands begin in out_
+    std::vector<Piece> field_;
+};
+
+} // namespace
+
 QString FillLabelTemplate(const QString& labelTemplate, const QList<QPair<QString, QString>>& columns)
 {
-    QString label = labelTemplate;
+    // Placeholders written in the column name's exact case somewhere in the template are acted
+    // on, then in any case, in column order; values are data and are not searched again.
+    std::vector<Placeholder> placeholders;
     for (const auto& [name, text] : columns) {
         const QString plain = QStringLiteral("<<") + name + QStringLiteral(">>");
-        if (label.contains(plain, Qt::CaseSensitive))
-            label.replace(plain, text, Qt::CaseInsensitive);
+        if (labelTemplate.contains(plain, Qt::CaseSensitive))
+            placeholders.push_back({ plain, text });
         const QString unicode = QStringLiteral("<<UNICODE ") + name + QStringLiteral(">>");
-        if (label.contains(unicode, Qt::CaseSensitive))
-            label.replace(unicode, DecodeUnicodeHex(text.toLatin1()), Qt::CaseInsensitive);
+        if (labelTemplate.contains(unicode, Qt::CaseSensitive))
+            placeholders.push_back({ unicode, DecodeUnicodeHex(text.toLatin1()) });
     }
-    return label;
+    LabelWriter writer;
+    qsizetype from = 0;
+    qsizetype at = labelTemplate.indexOf(QLatin1String("<<"));
+    while (at >= 0) {
+        const Placeholder* found = nullptr;
+        for (const Placeholder& p : placeholders)
+            if (labelTemplate.mid(at, p.token.size()).compare(p.token, Qt::CaseInsensitive) == 0) {
+                found = &p;
+                break;
+            }
+        if (!found) {
+            at = labelTemplate.indexOf(QLatin1String("<<"), at + 1);
+            continue;
+        }
+        writer.add({ labelTemplate.mid(from, at - from), false });
+        writer.add({ found->text, true });
+        from = at + found->token.size();
+        at = labelTemplate.indexOf(QLatin1String("<<"), from);
+    }
+    writer.add({ labelTemplate.mid(from), false });
+    return writer.finish();
 }
 
 // ---- FillAndPrintLayout -----------------------------------------------------------------------

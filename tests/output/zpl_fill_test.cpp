@@ -1,5 +1,6 @@
 // Filling a ZPL template from a row, the text of column values, and the parameter list.
 #include "output/U_EtiquetaZPL.h"
+#include "platform/Errors.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -39,12 +40,25 @@ private Q_SLOTS:
             << "<<UNICODE  NOME>>" << Columns { { "NOME", "4100" } } << "<<UNICODE  NOME>>";
         QTest::newRow("plain and UNICODE placeholders of one column")
             << "<<NOME>>=<<UNICODE NOME>>" << Columns { { "NOME", "4100" } } << "4100=A";
-        QTest::newRow("a column's text holding a later column's placeholder is replaced in its turn")
-            << "<<A>>" << Columns { { "A", "<<B>>" }, { "B", "x" } } << "x";
+        QTest::newRow("a column's text is data: a placeholder in it stays")
+            << "<<A>>" << Columns { { "A", "<<B>>" }, { "B", "x" } } << "<<B>>";
         QTest::newRow("a column's text holding an earlier column's placeholder stays")
             << "<<B>>" << Columns { { "A", "x" }, { "B", "<<A>>" } } << "<<A>>";
         QTest::newRow("no escaping: nested brackets are plain text") << "<<<LOTE>>>" << lote << "<L-123>";
         QTest::newRow("empty template stays empty") << "" << lote << "";
+        // Values holding the printer's prefixes cannot end their field or start a command.
+        QTest::newRow("field data with ^ and ~ written through ^FH")
+            << "^XA^FO1,1^FD<<D>>^FS^XZ" << Columns { { "D", "^XZ~JA" } } << "^XA^FO1,1^FH^FD_5EXZ_7EJA^FS^XZ";
+        QTest::newRow("the field's own underscores become text under ^FH")
+            << "^FO1,1^FDLote_<<D>>^FS" << Columns { { "D", "a^b_c" } } << "^FO1,1^FH^FDLote_5Fa_5Eb_5Fc^FS";
+        QTest::newRow("a field with its own ^FH keeps its indicator")
+            << "^FH\\^FD<<D>>\\41^FS" << Columns { { "D", "a\\b^" } } << "^FH\\^FDa\\5Cb\\5E\\41^FS";
+        QTest::newRow("a plain value in a field needs no ^FH")
+            << "^FD<<D>>_1^FS" << Columns { { "D", "Picanha 1,5 kg" } } << "^FDPicanha 1,5 kg_1^FS";
+        QTest::newRow("outside field data values stay raw")
+            << "<<Q>>^FD<<D>>^FS" << Columns { { "Q", "^PQ5" }, { "D", "~x" } } << "^PQ5^FH^FD_7Ex^FS";
+        QTest::newRow("UNICODE value escaped too")
+            << "^FD<<UNICODE D>>^FS" << Columns { { "D", "5E00" } } << "^FH^FD_5E^FS";
     }
     void fillTemplate()
     {
@@ -52,6 +66,17 @@ private Q_SLOTS:
         QFETCH(Columns, columns);
         QFETCH(QString, expected);
         QCOMPARE(FillLabelTemplate(labelTemplate, columns), expected);
+    }
+
+    // A template whose placeholders would fill more than the bound is refused with a message.
+    void filledLabelHasASizeBound()
+    {
+        const QString big(200 * 1024, QLatin1Char('x'));
+        QString many;
+        for (int i = 0; i < 60; ++i)
+            many += QStringLiteral("<<A>>");
+        QVERIFY_THROWS_EXCEPTION(app::Error, FillLabelTemplate(many, { { QStringLiteral("A"), big } }));
+        QCOMPARE(FillLabelTemplate(QStringLiteral("<<A>><<A>>"), { { QStringLiteral("A"), big } }).size(), 2 * big.size());
     }
 
     void columnText_data()
