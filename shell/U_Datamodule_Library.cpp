@@ -57,28 +57,24 @@ void TcxLocalizer::deactivate()
 bool TcxLocalizer::loadFromFile(const QString& path)
 {
     deactivate();
-    fileLanguages_.clear();
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
 
-    struct Entry {
-        QString name, translation;
-    };
-    std::vector<Entry> entries;
+    // Only the entry used is read (the second, or the last of a shorter list), whatever size the
+    // file declares.
     QSettings ini(path, QSettings::IniFormat);
     const int size = ini.beginReadArray(QStringLiteral("languages"));
-    for (int i = 0; i < size; ++i) {
-        ini.setArrayIndex(i);
-        entries.push_back({ini.value(QStringLiteral("name")).toString(),
-                           ini.value(QStringLiteral("translation")).toString().trimmed()});
-        fileLanguages_ << entries.back().name;
-    }
-    ini.endArray();
-    if (entries.empty())
+    if (size <= 0) {
+        ini.endArray();
         return false;
+    }
+    ini.setArrayIndex(std::min(1, size - 1));
+    struct {
+        QString name, translation;
+    } chosen { ini.value(QStringLiteral("name")).toString(), ini.value(QStringLiteral("translation")).toString().trimmed() };
+    ini.endArray();
 
-    const Entry& chosen = entries[std::min<size_t>(1, entries.size() - 1)];
     auto translator = std::make_unique<QTranslator>();
     bool loaded = false;
     if (chosen.translation.endsWith(QLatin1String(".qm"), Qt::CaseInsensitive)) {

@@ -62,13 +62,11 @@ public:
 
     bool active() const { return active_; }
     QString languageName() const { return languageName_; }
-    QStringList fileLanguages() const { return fileLanguages_; }
 
 private:
     std::unique_ptr<QTranslator> translator_;
     bool active_ = false;
     QString languageName_;
-    QStringList fileLanguages_;
 };
 
 class TDataModule_Library : public QObject {

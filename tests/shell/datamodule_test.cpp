@@ -104,6 +104,10 @@ private Q_SLOTS:
             << QByteArray("[languages]\nsize=1\n1\\name=Klingon\n1\\translation=qtbase_tlh\n")
             << false << "" << "Cancel";
         QTest::newRow("not an INI at all") << QByteArray("\x01\x02garbage") << false << "" << "Cancel";
+        // Only the entry used is read: a size of two thousand million costs nothing.
+        QTest::newRow("huge declared size")
+            << QByteArray("[languages]\nsize=2000000000\n2\\name=Espanol\n2\\translation=local_es.qm\n")
+            << true << "Espanol" << "Cancelar";
     }
     void localizer()
     {
