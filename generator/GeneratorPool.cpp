@@ -27,6 +27,15 @@ void TFixCriticalSection::Acquire(Ticket ticket)
     held_ = true;
 }
 
+bool TFixCriticalSection::TryAcquireFor(Ticket ticket, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lk(mutex_);
+    if (!turn_.wait_for(lk, timeout, [&] { return serving_ == ticket && !held_; }))
+        return false;
+    held_ = true;
+    return true;
+}
+
 void TFixCriticalSection::advanceLocked()
 {
     ++serving_;
@@ -335,3 +344,17 @@ void ShutdownGenerators()
     }
     p.shuttingDown.store(false);
 }
+
+PortLockHolder::PortLockHolder()
+{
+    TFixCriticalSection& lock = PortLock();
+    const TFixCriticalSection::Ticket ticket = lock.TakeTicket();
+    if (!onUiThread()) {
+        lock.Acquire(ticket);
+        return;
+    }
+    while (!lock.TryAcquireFor(ticket, std::chrono::milliseconds(5)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+PortLockHolder::~PortLockHolder() { PortLock().Release(); }

@@ -10,6 +10,7 @@
 // Thread contract: every function here may be called from any thread.
 #include <QtGlobal>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,8 @@ public:
     Ticket TakeTicket();
     void Acquire(); // takes a ticket and waits for its turn
     void Acquire(Ticket ticket); // waits until ticket is served
+    // Waits at most timeout for the ticket's turn; true when it now holds the lock.
+    bool TryAcquireFor(Ticket ticket, std::chrono::milliseconds timeout);
     void Release(); // the holder leaves; the next ticket is served
     void Abandon(Ticket ticket); // a reserved place that will never acquire
     Ticket NowServing() const; // the ticket that holds the lock or may take it now
@@ -50,6 +53,18 @@ private:
 };
 
 TFixCriticalSection& PortLock();
+
+// Holds the port lock for its life, for a writer to a port that is not a label job (a print
+// run's classic lines, a label image, an image upload): it takes its place in the line behind
+// the jobs already queued and waits for its turn. On the UI thread it serves events meanwhile,
+// so that the jobs ahead can run their user-interface steps.
+class PortLockHolder {
+public:
+    PortLockHolder();
+    ~PortLockHolder();
+    PortLockHolder(const PortLockHolder&) = delete;
+    PortLockHolder& operator=(const PortLockHolder&) = delete;
+};
 
 // A unit of work for the pool.
 class PooledJob {

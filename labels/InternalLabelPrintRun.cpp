@@ -1,5 +1,7 @@
 #include "labels/InternalLabelPrintRun.h"
 
+#include "generator/GeneratorPool.h"
+
 #include "output/PrinterTransport.h"
 #include "output/U_EtiquetaZPL.h"
 #include "output/U_FormatacaoLayout.h"
@@ -324,6 +326,9 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
 QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, const QString& port, bool unicode,
     const QList<TParametroAdicional>& parametros, const Progress& progress)
 {
+    // The port is this run's until it ends: label jobs queued before it finish first, and later
+    // ones wait, so no two writers' bytes mix on the printer.
+    const PortLockHolder portLock;
     WriteLabelImage(port);
     // From here on the layout's date of use is recorded once per run, also after a failure.
     QString text;

@@ -1,5 +1,7 @@
 #include "labels/U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 
+#include "generator/GeneratorPool.h"
+
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
 #include "output/PrinterTransport.h"
 #include "platform/Errors.h"
@@ -134,23 +136,26 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
         ui::abortSilently();
     }
 
-    // Closed when this function leaves, also after a failed write.
-    std::unique_ptr<output::PortTarget> target
-        = output::selectPortTarget(sPorta, output::PortUse::ImageUpload);
-    if (!target || !target->open()) {
-        fail(row, QStringLiteral("FALHA: Acesso Negado. Arquivo ") + name);
-        return;
-    }
-
     db::Query arqGrf(kAlias, kArqGrf);
     arqGrf.bindInt(QStringLiteral("ID_ARQUIVOS_GRF"),
         Q_GrfItem->value(row, QStringLiteral("ID_ARQUIVOS_GRF")).toLongLong());
     arqGrf.open();
     const QByteArray content = arqGrf.rowCount() > 0 ? imageBytes(arqGrf.field(0)) : QByteArray();
-    if (!target->writeBytes(content))
-        throw app::Error(output::writeFailedMessage());
-    if (!target->close())
-        throw app::Error(output::closeFailedMessage());
+    {
+        // The image goes whole between the labels of other writers to the same printer.
+        const PortLockHolder portLock;
+        // Closed when this block leaves, also after a failed write.
+        std::unique_ptr<output::PortTarget> target
+            = output::selectPortTarget(sPorta, output::PortUse::ImageUpload);
+        if (!target || !target->open()) {
+            fail(row, QStringLiteral("FALHA: Acesso Negado. Arquivo ") + name);
+            return;
+        }
+        if (!target->writeBytes(content))
+            throw app::Error(output::writeFailedMessage());
+        if (!target->close())
+            throw app::Error(output::closeFailedMessage());
+    }
 
     Memo1->appendPlainText(QStringLiteral("SUCESSO: Arquivo ") + name + QStringLiteral(" OK!"));
     Q_GrfItem->setValue(row, kMark, 0);

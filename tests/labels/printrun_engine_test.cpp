@@ -285,6 +285,23 @@ private Q_SLOTS:
         QCOMPARE(labels(8631), 1);
     }
 
+    // Two writers to one port: a classic run started while the label jobs of an earlier run are
+    // still queued writes after them, and each label arrives whole.
+    void writersToOnePortTakeTurns()
+    {
+        ZplPortCapture printer;
+        InternalLabelPrintRun jobs(itemOf(8601, QStringLiteral("P8101"), 8201, true), lineOf());
+        InternalLabelPrintRun classicRun(itemOf(8632, QStringLiteral("P8102"), 8231, false), lineOf());
+        jobs.Print(ReadLayout(8201), 30, printer.port(), false, {});
+        classicRun.Print(ReadLayout(8231), 1, printer.port(), false, {});
+        QVERIFY(WaitForGenerators(30000));
+        const QByteArray sent = printer.bytes();
+        QCOMPARE(sent.count("^XA"), 30);
+        QCOMPARE(sent.count("^XZ"), 30);
+        QVERIFY2(sent.endsWith("^XZ\r\nP8102||1\r\n"), sent.right(80).constData());
+        QVERIFY(!PortLock().IsHeld());
+    }
+
     // A run blocked on a printer that stopped reading holds nothing: another workstation records
     // labels of the same item meanwhile.
     void secondStationRecordsWhileARunIsBlockedOnItsPrinter()
