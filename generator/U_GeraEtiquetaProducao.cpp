@@ -2,6 +2,7 @@
 
 #include "generator/BoxNumber.h"
 #include "generator/LabelParameters.h"
+#include "generator/PrintRunOutcome.h"
 #include "generator/ProductionLot.h"
 #include "generator/ProductionValidation.h"
 #include "output/PrinterTransport.h"
@@ -77,15 +78,25 @@ TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& job, boo
     return CriarEtq(job, etiquetaInterna, nullptr);
 }
 
-TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(
-    const TEtiqueta& job, bool etiquetaInterna, std::shared_ptr<const PreparedLayout> layout)
+TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& job, bool etiquetaInterna,
+    std::shared_ptr<const PreparedLayout> layout, std::shared_ptr<PrintRunOutcome> outcome)
 {
     // LibExit ends the runs (and joins their threads) before the module's objects go away.
     static std::once_flag exitHook;
     std::call_once(exitHook, [] { shell::addExitHook(ShutdownGenerators); });
     auto* generator = new TGeraEtiquetaTesteira(job, etiquetaInterna);
     generator->prepared_ = std::move(layout);
-    return generator_pool::start(generator) ? generator : nullptr;
+    generator->outcome_ = std::move(outcome);
+    if (generator->outcome_)
+        generator->outcome_->jobStarted();
+    std::shared_ptr<PrintRunOutcome> started = generator->outcome_;
+    if (generator_pool::start(generator))
+        return generator;
+    if (started) { // dropped: it ends without printing
+        started->labelNotTried(job.codigoBarrasEtiquetaInterna, false);
+        started->jobEnded();
+    }
+    return nullptr;
 }
 
 void TGeraEtiquetaTesteira::setMessagePresenter(MessagePresenter presenter)
@@ -103,6 +114,12 @@ void TGeraEtiquetaTesteira::setFinishedObserver(FinishedObserver observer)
 void TGeraEtiquetaTesteira::run()
 {
     Execute();
+    if (outcome_) {
+        // A label of the run that did not print and was not told yet.
+        if (!outcomeTold_ && etiqueta.imprimeTesteira && !etiquetaImpressa)
+            outcome_->labelFailed(QString(), etiqueta.codigoBarrasEtiquetaInterna);
+        outcome_->jobEnded();
+    }
     FinishedObserver observer;
     {
         std::lock_guard lk(hooksMutex);
@@ -135,6 +152,13 @@ void TGeraEtiquetaTesteira::Execute()
             locked = true;
         }
         PrepareRun();
+        if (outcome_ && outcome_->failed()) {
+            // The run's printer or connection failed already: this label is not sent, and its row
+            // goes back when the database still answers.
+            outcome_->labelNotTried(etiqueta.codigoBarrasEtiquetaInterna, TakeBackInternalLabel());
+            outcomeTold_ = true;
+            throw RunEnded {};
+        }
         for (qint32 n = 0; n < etiqueta.qtdEtiquetas; ++n) {
             if (Terminated())
                 break;
@@ -188,6 +212,17 @@ void TGeraEtiquetaTesteira::Execute()
 
             const bool good = validouEtq && (etiquetaImpressa || !etiqueta.imprimeTesteira);
             etiqueta.retornoValidacaoTesteira = good;
+            if (!portFailure_.isEmpty()) {
+                // A printer that fails once is not sent the rest of the run, label by label.
+                QString text = portFailure_ + QLatin1Char('\n')
+                    + QStringLiteral("%1 de %2 etiquetas não foram impressas.")
+                          .arg(etiqueta.qtdEtiquetas - etiqueta.iteracaoEtiquetas + 1)
+                          .arg(etiqueta.qtdEtiquetas);
+                if (!portFailureBox_.isEmpty())
+                    text += QStringLiteral("\nCaixa registrada e não impressa: ") + portFailureBox_;
+                ShowMessage(text, 20, true);
+                throw RunEnded {};
+            }
             // The pause lets the operator see the confirmation panel; without one there is
             // nothing to see and the next label goes on at once.
             if (good && !etiqueta.pnlConfirmaPesagem.isNull()) {
@@ -337,6 +372,15 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
         TParametrosEtiquetaList list;
         BuildNewLayoutParameters(prepared->parameters, list);
         printed = FillAndPrintLayout(list, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao, *prepared);
+    } catch (const output::PortError& e) {
+        if (outcome_) {
+            ShowMessage(app::messageOf(e), 20, true);
+        } else {
+            portFailure_ = app::messageOf(e);
+            if (etiqueta.geraLoteEntrada && !isExempt(etiqueta.numeroCaixa))
+                portFailureBox_ = etiqueta.numeroCaixa; // its lot stays recorded
+        }
+        printed = false;
     } catch (const std::exception& e) {
         ShowMessage(app::messageOf(e), 20, true);
         printed = false;
@@ -492,9 +536,8 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
     if (!cancelled && etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.trimmed().isEmpty())
         MarkSlaughterRecordPrinted();
     if (!unicode && !cancelled) {
-        const SyncMessage report = [this](const QString& text, int fontSize, bool errorSound) {
-            ShowMessage(text, fontSize, errorSound);
-        };
+        QStringList told;
+        const SyncMessage report = [&told](const QString& text, int, bool) { told << text; };
         try {
             if (etiqueta.usaSpoolImpressora)
                 printed = SendFileToSpooler(fileName, QString(), report) == 0;
@@ -504,8 +547,14 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
             CancelLabel(QStringLiteral("04-Falha na impressão"));
             throw;
         }
-        if (!printed)
+        if (!printed) {
             CancelLabel(QStringLiteral("04-Falha na impressão"));
+            const QString reason = told.isEmpty() ? QStringLiteral("Falha na impressão.") : told.join(QLatin1Char('\n'));
+            if (outcome_)
+                ShowMessage(reason, 20, true);
+            else
+                portFailure_ = reason;
+        }
     }
     return printed;
 }
@@ -573,6 +622,35 @@ void TGeraEtiquetaTesteira::CancelLabel(const QString& motivo)
     CancelProductionLabel(dataBaseNameThread, etiqueta, reprocessamentoGravado, motivo);
 }
 
+bool TGeraEtiquetaTesteira::TakeBackInternalLabel()
+{
+    if (etiqueta.codigoBarrasEtiquetaInterna.isEmpty())
+        return false;
+    try {
+        db::Query q(dataBaseNameThread,
+            QStringLiteral("SELECT /*PRG #8214*/ velox_pcp.pkg_etiqueta_interna_retirar(:codigo_barra)"));
+        q.bindText(QStringLiteral("codigo_barra"), etiqueta.codigoBarrasEtiquetaInterna);
+        q.open();
+        return q.field(0).toInt() == 1;
+    } catch (const std::exception&) {
+        return false; // it stays recorded and is listed
+    }
+}
+
+void TGeraEtiquetaTesteira::ShowRunMessage(const QString& text)
+{
+    const MessagePresenter presenter = currentPresenter();
+    const auto show = [&] {
+        try {
+            presenter(text, 20, true);
+        } catch (...) {
+        }
+    };
+    if (generator_pool::shuttingDown())
+        return;
+    ui::runOnUiThread(show);
+}
+
 // ---- messages and user-interface steps --------------------------------------------------------
 
 void TGeraEtiquetaTesteira::onUiThread(const std::function<void()>& step)
@@ -584,6 +662,13 @@ void TGeraEtiquetaTesteira::onUiThread(const std::function<void()>& step)
 
 void TGeraEtiquetaTesteira::ShowMessage(const QString& text, int fontSize, bool errorSound)
 {
+    if (outcome_) {
+        // One message for the whole print run, once it is over.
+        if (!outcomeTold_)
+            outcome_->labelFailed(text, etiqueta.codigoBarrasEtiquetaInterna);
+        outcomeTold_ = true;
+        return;
+    }
     mensagemSincronizada = text;
     tamanhoFonteMsg = fontSize;
     disparaSomErro = errorSound;

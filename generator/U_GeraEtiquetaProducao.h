@@ -47,6 +47,7 @@ class QTimer;
 class QWidget;
 class TParametrosEtiquetaList;
 struct PreparedLayout;
+class PrintRunOutcome;
 
 // A caller's list that a job keeps up to date or reads (traceability, summary, pallets,
 // production balance, internal-label rows). Implemented by the caller over its own model; every
@@ -224,8 +225,12 @@ public:
     static TGeraEtiquetaTesteira* CriarEtq(const TEtiqueta& job, bool etiquetaInterna);
     // The same for a caller that read the job's new-kind layout already (a print run hands the
     // same one to all its jobs): the run prints with it instead of reading it again.
-    static TGeraEtiquetaTesteira* CriarEtq(
-        const TEtiqueta& job, bool etiquetaInterna, std::shared_ptr<const PreparedLayout> layout);
+    // outcome: the print run the job belongs to; its jobs are not sent once one failed, and the
+    // run tells the operator once (generator/PrintRunOutcome.h).
+    static TGeraEtiquetaTesteira* CriarEtq(const TEtiqueta& job, bool etiquetaInterna,
+        std::shared_ptr<const PreparedLayout> layout, std::shared_ptr<PrintRunOutcome> outcome = nullptr);
+    // Shows a message of a print run the way the generator shows its own (any thread).
+    static void ShowRunMessage(const QString& text);
 
     ~TGeraEtiquetaTesteira() override;
 
@@ -309,5 +314,11 @@ private:
 
     std::atomic<bool> terminated_ { false };
     std::shared_ptr<const PreparedLayout> prepared_; // given by the caller
+    std::shared_ptr<PrintRunOutcome> outcome_; // the print run's, when it has one
+    bool outcomeTold_ = false; // this job's label was told to the run
+    QString portFailure_; // a run without outcome: why its printer failed
+    QString portFailureBox_; // and the box then recorded but not printed
+    // Removes the row of this job's internal label (never printed); true when it was removed.
+    bool TakeBackInternalLabel();
     std::map<double, std::shared_ptr<const PreparedLayout>> runLayouts_; // read during this run
 };

@@ -1,6 +1,7 @@
 #include "labels/InternalLabelPrintRun.h"
 
 #include "generator/GeneratorPool.h"
+#include "generator/PrintRunOutcome.h"
 
 #include "output/PrinterTransport.h"
 #include "output/U_EtiquetaZPL.h"
@@ -311,16 +312,31 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
         } catch (const std::exception&) {
         }
     }
-    for (int n = 1; n <= quantity; ++n) {
-        const InternalLabelCode code
-            = RecordInternalLabel(database, item_.idItemTabelaPcp, item_.codigoProduto, printId, estacao);
-        if (progress.barCode)
-            progress.barCode(code.codigoBarra);
-        job.codigoBarrasEtiquetaInterna = code.codigoBarra;
-        TGeraEtiquetaTesteira::CriarEtq(job, true, prepared);
-        if (progress.labelDone)
-            progress.labelDone(n);
+    // The run's jobs stop being sent once one fails; the operator is told once, for the run.
+    const auto outcome = std::make_shared<PrintRunOutcome>(
+        quantity, [](const QString& text) { TGeraEtiquetaTesteira::ShowRunMessage(text); });
+    int recorded = 0;
+    try {
+        for (int n = 1; n <= quantity && !outcome->failed(); ++n) {
+            const InternalLabelCode code
+                = RecordInternalLabel(database, item_.idItemTabelaPcp, item_.codigoProduto, printId, estacao);
+            ++recorded;
+            if (progress.barCode)
+                progress.barCode(code.codigoBarra);
+            job.codigoBarrasEtiquetaInterna = code.codigoBarra;
+            TGeraEtiquetaTesteira::CriarEtq(job, true, prepared, outcome);
+            if (progress.labelDone)
+                progress.labelDone(n);
+        }
+    } catch (const std::exception& e) {
+        // The run stops here: the operator reads one message for it (why, how many labels were
+        // not printed, which recorded ones), not one more for the error.
+        outcome->runFailed(app::messageOf(e));
+        outcome->close(quantity - recorded);
+        throw app::SilentAbort();
     }
+    // Labels of the quantity not recorded because the run had failed are counted as not printed.
+    outcome->close(quantity - recorded);
 }
 
 QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, const QString& port, bool unicode,

@@ -612,15 +612,15 @@ void SendTextToPort(const QString& text, const QString& port)
         return;
     auto target = selectPortTarget(port, PortUse::TextToPort);
     if (!target)
-        throw app::Error(selectFailedMessage(port));
+        throw output::PortError(selectFailedMessage(port));
     if (!target->open())
-        throw app::Error(openFailedMessage(port));
+        throw output::PortError(openFailedMessage(port));
     const bool written = target->writeText(text + QStringLiteral("\r\n"));
     const bool closed = target->close();
     if (!closed)
-        throw app::Error(closeFailedMessage());
+        throw output::PortError(closeFailedMessage());
     if (!written)
-        throw app::Error(writeFailedMessage());
+        throw output::PortError(writeFailedMessage());
 }
 
 bool SendFileToPort(const QString& fileName, const QString& port, const SyncMessage& report)

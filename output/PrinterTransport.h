@@ -10,6 +10,8 @@
 //
 // Thread contract: every function runs on its caller's thread and may be called from any
 // thread. A PortTarget belongs to one thread.
+#include "platform/Errors.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -91,6 +93,12 @@ std::unique_ptr<PortTarget> selectPortTarget(const QString& port, PortUse use);
 // and back; characters outside it become '?'.
 QByteArray toAnsi(const QString& text);
 QString fromAnsi(const QByteArray& bytes);
+
+// A port that cannot be selected, opened, written or closed (SendTextToPort).
+class PortError : public app::Error {
+public:
+    using app::Error::Error;
+};
 
 // The transport's messages.
 QString selectFailedMessage(const QString& port);

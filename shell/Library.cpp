@@ -53,11 +53,10 @@ void reportFromExport(const char* where, const std::exception& e)
     try {
         ui::reportError(e);
     } catch (const std::exception& inner) {
-        // The handler failed too (the error dialog's own query, say): both texts, once each.
+        // The handler failed too (the error dialog's own query, say): the raw text in a plain
+        // box for the operator, both texts on standard error.
         const QString first = app::messageOf(e), second = app::messageOf(inner);
-        writeToStandardError(where, first.toLocal8Bit().constData());
-        if (second != first)
-            writeToStandardError(where, second.toLocal8Bit().constData());
+        ui::reportUntranslated(e, second != first ? second : QString());
     } catch (...) {
         writeToStandardError(where, app::messageOf(e).toLocal8Bit().constData());
     }

@@ -126,10 +126,15 @@ void TF_Erro::Translate(const std::exception& error)
     }
 
     sMensagemTecnica = raw;
-    db::Query query(kDatabaseAlias, QStringLiteral("SELECT velox.pkg_erro_mensagem_erro(:1) AS mensagem"));
-    query.bindText(QStringLiteral("1"), asServerText(raw));
-    query.open();
-    Memo1->setPlainText(query.field(QStringLiteral("mensagem")).toString()); // null: empty text
+    if (dynamic_cast<const db::ConnectionLost*>(&error)) {
+        // Nothing to ask the database: its wording is the module's own.
+        Memo1->setPlainText(db::ConnectionLost::sentence());
+    } else {
+        db::Query query(kDatabaseAlias, QStringLiteral("SELECT velox.pkg_erro_mensagem_erro(:1) AS mensagem"));
+        query.bindText(QStringLiteral("1"), asServerText(raw));
+        query.open();
+        Memo1->setPlainText(query.field(QStringLiteral("mensagem")).toString()); // null: empty text
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

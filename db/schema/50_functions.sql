@@ -339,3 +339,24 @@ BEGIN
           p_id_impressao_etiqueta_interna::numeric, sequencial);
 END
 $$;
+
+-- Takes back an internal label that was recorded but never sent to the printer (its print run
+-- failed before it): the label row goes and its print record counts one label less. 1 when the
+-- label was there.
+CREATE FUNCTION velox_pcp.pkg_etiqueta_interna_retirar(p_codigo_barra text) RETURNS integer
+LANGUAGE plpgsql
+AS $$
+DECLARE
+  v_impressao numeric;
+BEGIN
+  DELETE FROM velox_pcp.etiqueta_interna WHERE codigo_barra = p_codigo_barra
+  RETURNING id_impressao_etiqueta_interna INTO v_impressao;
+  IF NOT FOUND THEN
+    RETURN 0;
+  END IF;
+  UPDATE velox_pcp.impressao_etiqueta_interna
+     SET quantidade_emitida = quantidade_emitida - 1
+   WHERE id_impressao_etiqueta_interna = v_impressao;
+  RETURN 1;
+END
+$$;

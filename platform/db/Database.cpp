@@ -17,6 +17,19 @@ DbError::DbError(const QString& message, const QString& sqlState, const QString&
 {
 }
 
+QString ConnectionLost::sentence()
+{
+    return QStringLiteral("A conexão com o banco de dados foi perdida. O trabalho em andamento foi interrompido; "
+                          "feche a janela e abra o módulo novamente.");
+}
+
+ConnectionLost::ConnectionLost(const QString& detail, const QString& sqlState, const QString& statement)
+    : DbError(detail.startsWith(sentence()) || detail.isEmpty() ? (detail.isEmpty() ? sentence() : detail)
+                                                               : sentence() + QStringLiteral("\n\n") + detail,
+        sqlState, statement)
+{
+}
+
 void throwError(const QString& message, const QString& sqlState, const QString& statement)
 {
     if (sqlState == QLatin1String("23505"))

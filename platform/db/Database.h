@@ -42,7 +42,14 @@ private:
 };
 class UniqueViolation : public DbError { using DbError::DbError; };     // 23505
 class ForeignKeyViolation : public DbError { using DbError::DbError; }; // 23503
-class ConnectionLost : public DbError { using DbError::DbError; };      // class 08, or no connection
+// Class 08, or no connection. message() begins with the module's own sentence ("A conexão com o
+// banco de dados foi perdida. ...") and keeps the client library's text after a blank line.
+class ConnectionLost : public DbError {
+public:
+    ConnectionLost(const QString& detail, const QString& sqlState, const QString& statement);
+    // The sentence the operator reads.
+    static QString sentence();
+};
 
 // Builds the matching subclass from a SQLSTATE and throws it.
 [[noreturn]] void throwError(const QString& message, const QString& sqlState, const QString& statement);

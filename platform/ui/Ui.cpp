@@ -161,6 +161,17 @@ void reportError(const std::exception& e)
         writeToStderr(app::messageOf(e));
 }
 
+void reportUntranslated(const std::exception& e, const QString& failure)
+{
+    writeToStderr(app::messageOf(e));
+    writeToStderr(failure);
+    try {
+        message(Kind::Error, app::messageOf(e));
+    } catch (...) {
+        // standard error has it
+    }
+}
+
 void guard(const std::function<void()>& handler)
 {
     try {
@@ -171,12 +182,9 @@ void guard(const std::function<void()>& handler)
             reportError(e);
         } catch (const app::SilentAbort&) {
         } catch (const std::exception& failure) {
-            // The handler itself failed (for instance its own query): both texts go to stderr.
-            writeToStderr(app::messageOf(e));
-            writeToStderr(app::messageOf(failure));
+            reportUntranslated(e, app::messageOf(failure));
         } catch (...) {
-            writeToStderr(app::messageOf(e));
-            writeToStderr(QStringLiteral("erro desconhecido ao tratar o erro anterior"));
+            reportUntranslated(e, QStringLiteral("erro desconhecido ao tratar o erro anterior"));
         }
     } catch (...) {
         writeToStderr(QStringLiteral("erro desconhecido"));

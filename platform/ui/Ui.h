@@ -34,8 +34,12 @@ void setErrorHandler(ErrorHandler handler);
 // Sends e to the installed handler, or to standard error when none is installed.
 void reportError(const std::exception& e);
 
-// Runs an event handler: a silent abort ends it quietly, any other error goes to reportError.
-// Errors thrown by the handler itself are written to standard error; nothing escapes.
+// When the handler could not report e (its own query failed, say): the operator still sees e's
+// raw text in a plain error box, and both texts go to standard error. Nothing escapes.
+void reportUntranslated(const std::exception& e, const QString& failure);
+
+// Runs an event handler: a silent abort ends it quietly, any other error goes to reportError;
+// when reporting fails, reportUntranslated. Nothing escapes.
 void guard(const std::function<void()>& handler);
 
 // Runs f on the UI thread and waits for it; runs it at once when already there.

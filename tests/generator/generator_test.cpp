@@ -305,7 +305,7 @@ private Q_SLOTS:
         QTest::newRow("failing statement")
             << 925 << QString() << 3 << "relation \"sem_tabela\" does not exist";
         QTest::newRow("port that cannot be opened")
-            << 921 << "/sem/pasta/porta" << 3
+            << 921 << "/sem/pasta/porta" << 1 // a port failure ends the run
             << "Problemas ao abrir a porta /sem/pasta/porta da impressora !";
     }
     void printFailuresAreShownAndTheLineMovesOn()

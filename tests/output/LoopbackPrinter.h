@@ -55,7 +55,8 @@ public:
             thread_.join();
         if (filler_ >= 0)
             ::close(filler_);
-        ::close(listener_);
+        if (listener_ >= 0)
+            ::close(listener_);
     }
 
     quint16 port() const { return port_; }
@@ -67,6 +68,9 @@ public:
             thread_.join();
         return data_;
     }
+    // ReceiveEach: after this many connections the printer goes away (later ones are refused).
+    // Call before anything connects.
+    void acceptOnly(int connections) { acceptLimit_ = connections; }
     // What each connection brought so far, in order (ReceiveEach).
     QList<QByteArray> jobs()
     {
@@ -137,12 +141,18 @@ private:
             ::close(c);
             std::lock_guard lk(jobsMutex_);
             jobs_.append(data);
+            if (acceptLimit_ > 0 && jobs_.size() >= acceptLimit_) {
+                ::close(listener_);
+                listener_ = -1;
+                return;
+            }
         }
     }
 
     Mode mode_;
     int listener_ = -1;
     int filler_ = -1;
+    int acceptLimit_ = 0;
     quint16 port_ = 0;
     std::thread thread_;
     std::atomic<bool> stop_ { false };

@@ -9,10 +9,12 @@
 #include "shell/U_Datamodule_Library.h"
 #include "shell/U_Erro.h"
 #include "support/TestDb.h"
+#include "ui/ModalWatcher.h"
 
 #include <QtTest>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 
 #include <memory>
 
@@ -153,7 +155,16 @@ private Q_SLOTS:
         const QStringList before = DataModule_Library->Database1->params();
         QCOMPARE(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
 
-        DBSync(nullptr, nullptr, nullptr); // must return, not throw into the host
+        // Must return, not throw into the host; the error dialog tells the operator the
+        // connection is gone without asking the database for its wording.
+        QString told;
+        ModalWatcher watcher([&told](QWidget* w) {
+            if (auto* dialog = qobject_cast<TF_Erro*>(w))
+                told = dialog->Memo1->toPlainText();
+            w->close();
+        });
+        DBSync(nullptr, nullptr, nullptr);
+        QCOMPARE(told, db::ConnectionLost::sentence());
         QCOMPARE(DataModule_Library->Database1->params(), before);
         QCOMPARE(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
 
@@ -254,9 +265,16 @@ private Q_SLOTS:
 
     void modalWindowWhenTheServerCannotBeAsked()
     {
+        int told = 0;
+        ModalWatcher watcher([&told](QWidget* w) {
+            if (qobject_cast<TF_Erro*>(w))
+                ++told;
+            w->close();
+        });
         DBSync(nullptr, nullptr, nullptr); // no connection at all
         Ex_F_ImpressaoEtiquetaInterna(nullptr, 1); // the error is reported, nothing escapes
         QVERIFY(!F_ImpressaoEtiquetaInterna);
+        QCOMPARE(told, 2);
         DBSync(nullptr, host, nullptr);
     }
 

@@ -279,13 +279,22 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             db::DbError, dialog_->Translate(app::Error(QStringLiteral("erro original"))));
 
-        // Through the guard, as an event handler's error: both texts on standard error.
+        // Through the guard, as an event handler's error: the operator still sees the raw text
+        // in a plain box; both texts on standard error.
         TF_Erro* dialog = dialog_.get();
         ui::setErrorHandler([dialog](const std::exception& e) { dialog->Translate(e); });
+        QStringList boxes;
+        ui::setPresenter([&boxes](ui::Kind kind, const QString&, const QString& text, ui::Buttons) {
+            if (kind == ui::Kind::Error)
+                boxes << text;
+            return ui::Answer::Ok;
+        });
+        const auto plainBoxes = qScopeGuard([] { ui::setPresenter(nullptr); });
         StderrCapture capture;
         ui::guard([] { throw app::Error(QStringLiteral("erro do botão")); });
         const QString err = capture.text();
         QCOMPARE(shown.size(), 0); // the dialog never showed
+        QCOMPARE(boxes, QStringList { QStringLiteral("erro do botão") });
         QVERIFY2(err.contains(QStringLiteral("erro do botão")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("tradução indisponível")), qPrintable(err));
     }

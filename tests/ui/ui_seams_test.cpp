@@ -131,14 +131,23 @@ private Q_SLOTS:
         QCOMPARE(reported.size(), 2);
     }
 
+    // A handler that fails itself: the operator still sees the raw text in a plain box, and
+    // both texts go to standard error; nothing escapes.
     void guardLetsNothingEscape()
     {
         ui::setErrorHandler(
             [](const std::exception&) { throw std::runtime_error("consulta de tradução falhou"); });
+        QStringList boxes;
+        ui::setPresenter([&boxes](ui::Kind, const QString&, const QString& text, ui::Buttons) {
+            boxes << text;
+            return ui::Answer::Ok;
+        });
         StderrCapture capture;
         ui::guard([] { throw app::Error(QStringLiteral("erro original")); });
         ui::guard([] { throw 42; });
+        ui::setPresenter(nullptr);
         const QString err = capture.text();
+        QCOMPARE(boxes, QStringList { QStringLiteral("erro original") });
         QVERIFY2(err.contains(QStringLiteral("erro original")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("consulta de tradução falhou")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("erro desconhecido")), qPrintable(err));

@@ -1,0 +1,85 @@
+#include "generator/PrintRunOutcome.h"
+
+PrintRunOutcome::PrintRunOutcome(int quantity, std::function<void(const QString& text)> show)
+    : quantity_(quantity)
+    , show_(std::move(show))
+{
+}
+
+void PrintRunOutcome::jobStarted()
+{
+    std::lock_guard lk(m_);
+    ++started_;
+}
+
+void PrintRunOutcome::close(int labelsNotRecorded)
+{
+    std::unique_lock lk(m_);
+    closed_ = true;
+    notRecorded_ = labelsNotRecorded;
+    showWhenOverLocked(lk);
+}
+
+bool PrintRunOutcome::failed() const
+{
+    std::lock_guard lk(m_);
+    return !reason_.isEmpty();
+}
+
+void PrintRunOutcome::labelFailed(const QString& reason, const QString& barCode)
+{
+    std::lock_guard lk(m_);
+    if (reason_.isEmpty())
+        reason_ = reason.isEmpty() ? QStringLiteral("Falha na impressão.") : reason;
+    ++notPrinted_;
+    if (!barCode.isEmpty())
+        recordedNotPrinted_ << barCode;
+}
+
+void PrintRunOutcome::labelNotTried(const QString& barCode, bool removed)
+{
+    std::lock_guard lk(m_);
+    ++notPrinted_;
+    if (!removed && !barCode.isEmpty())
+        recordedNotPrinted_ << barCode;
+}
+
+void PrintRunOutcome::runFailed(const QString& reason)
+{
+    std::lock_guard lk(m_);
+    if (reason_.isEmpty())
+        reason_ = reason.isEmpty() ? QStringLiteral("Falha na impressão.") : reason;
+}
+
+void PrintRunOutcome::jobEnded()
+{
+    std::unique_lock lk(m_);
+    ++ended_;
+    showWhenOverLocked(lk);
+}
+
+QString PrintRunOutcome::message() const
+{
+    std::lock_guard lk(m_);
+    if (reason_.isEmpty())
+        return {};
+    QString text = QStringLiteral("%1 de %2 etiquetas desta impressão não foram impressas.\n%3")
+                       .arg(notPrinted_ + notRecorded_)
+                       .arg(quantity_)
+                       .arg(reason_);
+    if (!recordedNotPrinted_.isEmpty())
+        text += QStringLiteral("\nEtiquetas registradas e não impressas (estorne-as ou imprima-as de novo): ")
+            + recordedNotPrinted_.join(QStringLiteral(", "));
+    return text;
+}
+
+void PrintRunOutcome::showWhenOverLocked(std::unique_lock<std::mutex>& lk)
+{
+    if (shown_ || !closed_ || ended_ < started_ || reason_.isEmpty())
+        return;
+    shown_ = true;
+    lk.unlock();
+    const QString text = message();
+    if (show_)
+        show_(text);
+}
