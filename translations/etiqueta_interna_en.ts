@@ -211,7 +211,7 @@ Check export layout: %1
     </message>
     <message>
         <source>Data Produção</source>
-        <translation>Production Date</translation>
+        <translation>Prod. Date</translation>
     </message>
     <message>
         <source>Data Etiqueta</source>
@@ -219,11 +219,11 @@ Check export layout: %1
     </message>
     <message>
         <source>Data Abate</source>
-        <translation>Slaughter Date</translation>
+        <translation>Slaughter</translation>
     </message>
     <message>
         <source>Layout Etq</source>
-        <translation>Label Layout</translation>
+        <translation>Layout</translation>
     </message>
     <message>
         <source>Descrição da Etiqueta</source>
@@ -239,11 +239,11 @@ Check export layout: %1
     </message>
     <message>
         <source>Etq. Previstas</source>
-        <translation>Planned Labels</translation>
+        <translation>Planned</translation>
     </message>
     <message>
         <source>Etq. Impressas</source>
-        <translation>Printed Labels</translation>
+        <translation>Printed</translation>
     </message>
 </context>
 <context>

@@ -211,23 +211,23 @@ Verifique el diseño de exportación: %1
     </message>
     <message>
         <source>Data Produção</source>
-        <translation>Fecha producción</translation>
+        <translation>F. producción</translation>
     </message>
     <message>
         <source>Data Etiqueta</source>
-        <translation>Fecha etiqueta</translation>
+        <translation>F. etiqueta</translation>
     </message>
     <message>
         <source>Data Abate</source>
-        <translation>Fecha faena</translation>
+        <translation>F. faena</translation>
     </message>
     <message>
         <source>Layout Etq</source>
-        <translation>Diseño etq.</translation>
+        <translation>Diseño</translation>
     </message>
     <message>
         <source>Descrição da Etiqueta</source>
-        <translation>Descripción de la etiqueta</translation>
+        <translation>Desc. etiqueta</translation>
     </message>
     <message>
         <source>Observação</source>
@@ -239,11 +239,11 @@ Verifique el diseño de exportación: %1
     </message>
     <message>
         <source>Etq. Previstas</source>
-        <translation>Etq. previstas</translation>
+        <translation>Previstas</translation>
     </message>
     <message>
         <source>Etq. Impressas</source>
-        <translation>Etq. impresas</translation>
+        <translation>Impresas</translation>
     </message>
 </context>
 <context>
