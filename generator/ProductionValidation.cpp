@@ -9,6 +9,8 @@
 #include "shell/SharedRoutines.h"
 #include "shell/Text.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -162,7 +164,7 @@ std::optional<ValidationFailure> Validation::run()
             return f;
     const QDateTime expiry = job.dataValidade.isValid() ? job.dataValidade : DataHoraZero();
     if (expiry < now)
-        return fail(QStringLiteral("Data de Validade(%1) inválida!!").arg(dateText(expiry)), 20);
+        return fail(QCoreApplication::translate("ProductionValidation", "Data de Validade(%1) inválida!!").arg(dateText(expiry)), 20);
     if (job.utilizaRendimento && job.origemProcessoLinha == QLatin1String("D")
         && job.operacaoProcessoTela != QLatin1String("RE"))
         if (auto f = orderStarted())
@@ -189,8 +191,8 @@ std::optional<ValidationFailure> Validation::traceabilityPieces()
         return fail(QString(), 0); // a failure nobody is told about
     }
     if (job.qtdPC > remaining.toDouble())
-        return fail(QStringLiteral("Rastreabilidade Ativada para esta OP!") + CR + CR
-                + QStringLiteral("Quantidade de Peças informada (%1) ultrapassou a quantidade restante "
+        return fail(QCoreApplication::translate("ProductionValidation", "Rastreabilidade Ativada para esta OP!") + CR + CR
+                + QCoreApplication::translate("ProductionValidation", "Quantidade de Peças informada (%1) ultrapassou a quantidade restante "
                                  "possível(%2) em Relação a Matéria Prima que Entrou na Produção!")
                       .arg(job.qtdPC)
                       .arg(ColumnText(remaining)),
@@ -201,9 +203,9 @@ std::optional<ValidationFailure> Validation::traceabilityPieces()
 std::optional<ValidationFailure> Validation::factoryCode()
 {
     if (job.imprimeCodigoFabricaCodBar && job.codigoFabricaCodBar.isEmpty())
-        return fail(QStringLiteral("É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de "
-                                   "Produção! Linha código => ")
-                + numberText(job.idLinhaProducao),
+        return fail(QCoreApplication::translate("ProductionValidation", "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de "
+                                   "Produção! Linha código => %1")
+                .arg(numberText(job.idLinhaProducao)),
             20);
     return std::nullopt;
 }
@@ -216,24 +218,24 @@ std::optional<ValidationFailure> Validation::boxData()
         QStringLiteral("Numero_Lote"), QString(), job.numeroLote);
 
     if (order.isNull())
-        return fail(QStringLiteral("Ordem de Produção não informada!") + CR + QStringLiteral("É necessário Informar!"),
+        return fail(QCoreApplication::translate("ProductionValidation", "Ordem de Produção não informada!") + CR + QCoreApplication::translate("ProductionValidation", "É necessário Informar!"),
             24);
     if (lot.isNull())
-        return fail(QStringLiteral("Informe o Lote!"), 35);
+        return fail(QCoreApplication::translate("ProductionValidation", "Informe o Lote!"), 35);
     if (job.codigoProduto.trimmed().isEmpty())
-        return fail(QStringLiteral("Informe o Produto!"), 35);
+        return fail(QCoreApplication::translate("ProductionValidation", "Informe o Produto!"), 35);
     if (job.qtdPC == 0)
-        return fail(QStringLiteral("Informe a Quantidade de Peças!"), 35);
+        return fail(QCoreApplication::translate("ProductionValidation", "Informe a Quantidade de Peças!"), 35);
     if (job.validaTara && job.tara < 0)
-        return fail(QStringLiteral("Tara inválida, não pode ser negativa!"), 30);
+        return fail(QCoreApplication::translate("ProductionValidation", "Tara inválida, não pode ser negativa!"), 30);
     if (job.validaPeso && job.pesoLiquido == 0)
-        return fail(QStringLiteral("Peso inválido!") + CR + QStringLiteral("Peso 0(zerado)!"), 30);
+        return fail(QCoreApplication::translate("ProductionValidation", "Peso inválido!") + CR + QCoreApplication::translate("ProductionValidation", "Peso 0(zerado)!"), 30);
     if (job.validaQtdMinima && job.qtdPC < job.qtdPcMinima)
-        return fail(QStringLiteral("Quantidade inferior à quantidade mínima exigida para cada caixa!") + CR
-                + QStringLiteral("( Mínimo: %1 )").arg(job.qtdPcMinima),
+        return fail(QCoreApplication::translate("ProductionValidation", "Quantidade inferior à quantidade mínima exigida para cada caixa!") + CR
+                + QCoreApplication::translate("ProductionValidation", "( Mínimo: %1 )").arg(job.qtdPcMinima),
             20);
     if (job.validaQtdMaxima && job.qtdPC > job.qtdPcMaxima)
-        return fail(QStringLiteral("Quantidade superior à quantidade máxima permitida para cada caixa! "
+        return fail(QCoreApplication::translate("ProductionValidation", "Quantidade superior à quantidade máxima permitida para cada caixa! "
                                    "( Máximo: %1 )")
                         .arg(job.qtdPcMaxima),
             20);
@@ -245,8 +247,8 @@ std::optional<ValidationFailure> Validation::boxData()
         if (auto f = labelLanguage())
             return f;
     if (job.validaPesoMinimoMaximo && (job.pesoLiquido > job.pesoMaximo || job.pesoLiquido < job.pesoMinimo))
-        return fail(QStringLiteral("Peso inválido!") + CR + QStringLiteral("Deve estar entre ")
-                + kilograms(job.pesoMinimo) + QStringLiteral(" e ") + kilograms(job.pesoMaximo),
+        return fail(QCoreApplication::translate("ProductionValidation", "Peso inválido!") + CR + QCoreApplication::translate("ProductionValidation", "Deve estar entre %1 e %2")
+                .arg(kilograms(job.pesoMinimo), kilograms(job.pesoMaximo)),
             23);
     return std::nullopt;
 }
@@ -272,11 +274,11 @@ std::optional<ValidationFailure> Validation::scheduleItemState()
         return fail(app::messageOf(e), 12);
     }
     if (state == QLatin1String("P"))
-        return fail(QStringLiteral("Item em Pausa!"), 35);
+        return fail(QCoreApplication::translate("ProductionValidation", "Item em Pausa!"), 35);
     if (state == QLatin1String("C"))
-        return fail(QStringLiteral("Item já concluído!"), 35);
+        return fail(QCoreApplication::translate("ProductionValidation", "Item já concluído!"), 35);
     if (produced > 0)
-        return fail(QStringLiteral("Operação não permitida! Já existe lançamento de produção manual para este "
+        return fail(QCoreApplication::translate("ProductionValidation", "Operação não permitida! Já existe lançamento de produção manual para este "
                                    "produto %1 e OP %2 !")
                         .arg(job.codigoProduto, numberText(job.idTabelaPcp)),
             18);
@@ -331,7 +333,7 @@ std::optional<ValidationFailure> Validation::labelLanguage()
             QStringLiteral("SEQUENCIAL_PRODUTO"),
             QStringLiteral("ID_IDIOMA = ") + QString::number(language, 'g', 17), job.sequencialProduto);
     if (description.isNull())
-        return fail(QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20);
+        return fail(QCoreApplication::translate("ProductionValidation", "Idioma não cadastrado para o produto selecionado!"), 20);
     return std::nullopt;
 }
 
@@ -352,11 +354,11 @@ std::optional<ValidationFailure> Validation::productionDateHorizon()
         const QDate limit = now.addMSecs(qint64(std::llround(days * 86400000.0))).date();
         const QDateTime production = job.dataProducao.isValid() ? job.dataProducao : DataHoraZero();
         if (production.date() > limit)
-            return fail(QStringLiteral("Data de Produção(%1) inválida!!").arg(dateText(production)) + CR
-                    + QStringLiteral("A maior data possível setada nos parâmetros de Materiais (parâmetro "
+            return fail(QCoreApplication::translate("ProductionValidation", "Data de Produção(%1) inválida!!").arg(dateText(production)) + CR
+                    + QCoreApplication::translate("ProductionValidation", "A maior data possível setada nos parâmetros de Materiais (parâmetro "
                                      "\"Dias Futuro Estoque\") é %1.")
                           .arg(limit.toString(shell::formatSettings().shortDateFormat))
-                    + CR + QStringLiteral("Altere o parâmetro ou modifique a data de produção na Ordem de Produção."),
+                    + CR + QCoreApplication::translate("ProductionValidation", "Altere o parâmetro ou modifique a data de produção na Ordem de Produção."),
                 20);
     } catch (const std::exception&) {
     }
@@ -372,7 +374,7 @@ std::optional<ValidationFailure> Validation::orderStarted()
         q.bind(QStringLiteral("id_tabela_pcp"), job.idTabelaPcp, db::Type::Float);
         q.open();
         if (q.field(QStringLiteral("SITUACAO")).toString() != QLatin1String("Iniciada"))
-            return fail(QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!"), 25);
+            return fail(QCoreApplication::translate("ProductionValidation", "Ordem de Produção não Iniciada pelo Controle de Produção!"), 25);
     } catch (const std::exception&) {
     }
     return std::nullopt;
@@ -392,10 +394,10 @@ std::optional<ValidationFailure> Validation::yieldParameter()
         q.bindFloat(QStringLiteral("sequencial_produto"), job.sequencialProduto);
         q.open();
         if (q.eof())
-            return fail(QStringLiteral("Rendimento ativado!!!") + CR
-                    + QStringLiteral("Produto %1 não possui \"parâmetro de rendimento\" cadastrado.")
+            return fail(QCoreApplication::translate("ProductionValidation", "Rendimento ativado!!!") + CR
+                    + QCoreApplication::translate("ProductionValidation", "Produto %1 não possui \"parâmetro de rendimento\" cadastrado.")
                           .arg(job.codigoProduto.trimmed())
-                    + CR + QStringLiteral("Processo abortado!"),
+                    + CR + QCoreApplication::translate("ProductionValidation", "Processo abortado!"),
                 25);
     } catch (const std::exception&) {
     }
@@ -407,14 +409,13 @@ std::optional<ValidationFailure> Validation::tracedBalance()
     bool isNumber = false;
     const double id = job.idRastreioOrigem.toDouble(&isNumber);
     if (!isNumber)
-        throw app::Error(QStringLiteral("Rastreio de origem inválido: %1").arg(ColumnText(job.idRastreioOrigem)));
+        throw app::Error(QCoreApplication::translate("ProductionValidation", "Rastreio de origem inválido: %1").arg(ColumnText(job.idRastreioOrigem)));
     const TRastreioOrigem balance = LoadTracedReceiptBalance(id);
     if (job.pesoLiquido > balance.saldoProduzir && balance.unidadeMedida.toUpper() == QLatin1String("KG"))
-        return fail(QStringLiteral("Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: ")
-                + twoDecimals(balance.pesoRecepcionado) + QStringLiteral(" Kg, Quantidade Produzida ")
-                + twoDecimals(balance.pesoProduzido) + QStringLiteral(" Kg. Ordem de Recebimento ")
-                + numberText(balance.idOrdemRecebimento) + QStringLiteral(" de ")
-                + dateText(balance.dataRecebimento) + QStringLiteral(" ID. Rastreio: ") + numberText(id),
+        return fail(QCoreApplication::translate("ProductionValidation", "Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: "
+                "%1 Kg, Quantidade Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5")
+                .arg(twoDecimals(balance.pesoRecepcionado), twoDecimals(balance.pesoProduzido),
+                    numberText(balance.idOrdemRecebimento), dateText(balance.dataRecebimento), numberText(id)),
             18);
     return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include "shell/SharedRoutines.h"
 #include "shell/U_MensagemPadrao.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
@@ -215,11 +216,11 @@ void TGeraEtiquetaTesteira::Execute()
             if (!portFailure_.isEmpty()) {
                 // A printer that fails once is not sent the rest of the run, label by label.
                 QString text = portFailure_ + QLatin1Char('\n')
-                    + QStringLiteral("%1 de %2 etiquetas não foram impressas.")
+                    + QCoreApplication::translate("GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
                           .arg(etiqueta.qtdEtiquetas - etiqueta.iteracaoEtiquetas + 1)
                           .arg(etiqueta.qtdEtiquetas);
                 if (!portFailureBox_.isEmpty())
-                    text += QStringLiteral("\nCaixa registrada e não impressa: ") + portFailureBox_;
+                    text += QCoreApplication::translate("GeraEtiquetaProducao", "\nCaixa registrada e não impressa: ") + portFailureBox_;
                 ShowMessage(text, 20, true);
                 throw RunEnded {};
             }
@@ -270,7 +271,7 @@ void TGeraEtiquetaTesteira::CreateProductionLot()
         production::CreateProductionLot(dataBaseNameThread, etiqueta, reprocessamentoGravado);
     } catch (const std::exception& e) {
         const QString message
-            = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n") + app::messageOf(e);
+            = QCoreApplication::translate("GeraEtiquetaProducao", "Problemas ao gerar Etiqueta Testeira! \n%1").arg(app::messageOf(e));
         ShowMessage(message, 12, true);
         CancelLabel(QStringLiteral("05-") + message);
         throw RunEnded {};
@@ -285,7 +286,7 @@ void TGeraEtiquetaTesteira::LinkSlaughterLots()
         production::LinkSlaughterLots(dataBaseNameThread, etiqueta);
     } catch (const std::exception& e) {
         const QString message
-            = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n") + app::messageOf(e);
+            = QCoreApplication::translate("GeraEtiquetaProducao", "Problemas ao gerar Etiqueta Testeira! \n%1").arg(app::messageOf(e));
         ShowMessage(message, 12, true);
         CancelLabel(QStringLiteral("06-") + message);
         throw RunEnded {};
@@ -339,7 +340,7 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
             q.open();
             if (q.eof()) {
                 ShowMessage(
-                    QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(LayoutIdText(layoutId)),
+                    QCoreApplication::translate("GeraEtiquetaProducao", "Verifique a existência do Layout Informado(%1)!").arg(LayoutIdText(layoutId)),
                     20, true);
                 throw RunEnded {};
             }
@@ -441,15 +442,15 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
         fileName = base;
         for (int attempts = 0; QFile::exists(fileName); ++attempts) {
             if (attempts == 11)
-                throw app::Error(QStringLiteral("O arquivo %1 já existe!").arg(fileName));
+                throw app::Error(QCoreApplication::translate("GeraEtiquetaProducao", "O arquivo %1 já existe!").arg(fileName));
             fileName = base + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyy_hh_mm_ss"));
         }
 
         if (!layout.ativo) {
-            ShowMessage(QStringLiteral("O Layout Informado(%1) encontra-se inativo! Por favor, verifique!")
+            ShowMessage(QCoreApplication::translate("GeraEtiquetaProducao", "O Layout Informado(%1) encontra-se inativo! Por favor, verifique!")
                             .arg(LayoutIdText(layoutId)),
                 20, true);
-            throw app::Error(QStringLiteral("Layout inativo."));
+            throw app::Error(QCoreApplication::translate("GeraEtiquetaProducao", "Layout inativo."));
         }
 
         const QString statement
@@ -477,14 +478,14 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
                         value = p.value;
                 list += name + QStringLiteral(" = ") + ColumnText(value) + QLatin1Char('\n');
             }
-            noRowsMessage = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! "
+            noRowsMessage = QCoreApplication::translate("GeraEtiquetaProducao", "Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! "
                                            "Parametros: %2Total parametros: %3")
                                 .arg(LayoutIdText(layoutId), list)
                                 .arg(names.size());
         } else {
             QFile file(fileName);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                throw app::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                throw app::Error(QCoreApplication::translate("GeraEtiquetaProducao", "Não foi possível criar o arquivo %1: %2")
                                      .arg(fileName, file.errorString()));
             ownFile.take(fileName);
             QString text;
@@ -493,7 +494,7 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
             } else {
                 for (const QString& line : classic::LabelLines(data)) {
                     if (file.write(output::toAnsi(line.trimmed()) + "\r\n") < 0)
-                        throw app::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2")
+                        throw app::Error(QCoreApplication::translate("GeraEtiquetaProducao", "Erro ao gravar o arquivo %1: %2")
                                              .arg(fileName, file.errorString()));
                 }
             }
@@ -510,9 +511,8 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
         }
     } catch (const std::exception& e) {
         const QString message
-            = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n")
-            + LayoutIdText(layout.id) + QStringLiteral(" - ") + layout.descricao + QStringLiteral("!\n\n")
-            + app::messageOf(e);
+            = QCoreApplication::translate("GeraEtiquetaProducao", "Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n%1 - %2!\n\n%3")
+                  .arg(LayoutIdText(layout.id), layout.descricao, app::messageOf(e));
         ShowMessage(message, 9, true);
         CancelLabel(QStringLiteral("03-") + message);
         printed = false;
@@ -549,7 +549,7 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
         }
         if (!printed) {
             CancelLabel(QStringLiteral("04-Falha na impressão"));
-            const QString reason = told.isEmpty() ? QStringLiteral("Falha na impressão.") : told.join(QLatin1Char('\n'));
+            const QString reason = told.isEmpty() ? QCoreApplication::translate("GeraEtiquetaProducao", "Falha na impressão.") : told.join(QLatin1Char('\n'));
             if (outcome_)
                 ShowMessage(reason, 20, true);
             else
@@ -694,7 +694,7 @@ void TGeraEtiquetaTesteira::InitStatusText()
     onUiThread([&] {
         if (QStatusBar* bar = etiqueta.BarraStatus) {
             bar->clearMessage();
-            bar->showMessage(QStringLiteral("Etiquetas : 1 de %1").arg(etiqueta.qtdEtiquetas));
+            bar->showMessage(QCoreApplication::translate("GeraEtiquetaProducao", "Etiquetas : 1 de %1").arg(etiqueta.qtdEtiquetas));
         }
     });
 }
@@ -728,7 +728,7 @@ void TGeraEtiquetaTesteira::ShowProgressText()
         return;
     onUiThread([&] {
         if (QStatusBar* bar = etiqueta.BarraStatus)
-            bar->showMessage(QStringLiteral("Etiquetas Impressas: %1 de %2")
+            bar->showMessage(QCoreApplication::translate("GeraEtiquetaProducao", "Etiquetas Impressas: %1 de %2")
                                  .arg(etiqueta.iteracaoEtiquetas)
                                  .arg(etiqueta.qtdEtiquetas));
     });
@@ -784,7 +784,7 @@ void TGeraEtiquetaTesteira::RefreshPallet()
             list->Open();
         } catch (...) {
             // Already on the UI thread: show the message here.
-            mensagemSincronizada = QStringLiteral("Problemas com a impressão da Etiqueta Pallet!");
+            mensagemSincronizada = QCoreApplication::translate("GeraEtiquetaProducao", "Problemas com a impressão da Etiqueta Pallet!");
             tamanhoFonteMsg = 20;
             disparaSomErro = true;
             try {

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "shell/CheckMarks.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
@@ -47,7 +48,7 @@ QVariant RecordList::value(int row, const QString& name) const
 {
     const int f = fieldIndex(name);
     if (f < 0)
-        throw app::Error(QStringLiteral("Campo %1 não encontrado!").arg(name));
+        throw app::Error(QCoreApplication::translate("InternalLabelModels", "Campo %1 não encontrado!").arg(name));
     return rows_[size_t(row)][f];
 }
 
@@ -153,15 +154,15 @@ QVector<int> fieldPositions(const RecordList& list, const std::vector<GridColumn
 const std::vector<GridColumn>& HistoryTableModel::columns()
 {
     static const std::vector<GridColumn> c = {
-        {QStringLiteral(".."), QStringLiteral("SELECIONADO"), CellFormat::Check, 3},
-        {QStringLiteral("Data Emissão"), QStringLiteral("DATA"), CellFormat::DateTime, 14},
-        {QStringLiteral("Usuário"), QStringLiteral("USUARIO_IMPRESSAO"), CellFormat::Text, 12},
-        {QStringLiteral("Quantidade Emitida"), QStringLiteral("QUANTIDADE_EMITIDA"), CellFormat::Count, 10},
-        {QStringLiteral("Layout Etiqueta"), QStringLiteral("ID_LAYOUT_EXP"), CellFormat::Number, 10},
-        {QStringLiteral("Estação Trabalho"), QStringLiteral("ESTACAO_TRABALHO"), CellFormat::Text, 12},
-        {QStringLiteral("Cód. Bar Interna"), QStringLiteral("CODIGO_BARRA"), CellFormat::Text, 18},
-        {QStringLiteral("Etiqueta Testeira"), QStringLiteral("NUMERO_CAIXA"), CellFormat::Number, 12},
-        {QStringLiteral("ID_ETIQUETA_INTERNA"), QStringLiteral("ID_ETIQUETA_INTERNA"), CellFormat::Number, 0},
+        {"..", QStringLiteral("SELECIONADO"), CellFormat::Check, 3},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Data Emissão"), QStringLiteral("DATA"), CellFormat::DateTime, 14},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Usuário"), QStringLiteral("USUARIO_IMPRESSAO"), CellFormat::Text, 12},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Quantidade Emitida"), QStringLiteral("QUANTIDADE_EMITIDA"), CellFormat::Count, 10},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Layout Etiqueta"), QStringLiteral("ID_LAYOUT_EXP"), CellFormat::Number, 10},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Estação Trabalho"), QStringLiteral("ESTACAO_TRABALHO"), CellFormat::Text, 12},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Cód. Bar Interna"), QStringLiteral("CODIGO_BARRA"), CellFormat::Text, 18},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Etiqueta Testeira"), QStringLiteral("NUMERO_CAIXA"), CellFormat::Number, 12},
+        {"ID_ETIQUETA_INTERNA", QStringLiteral("ID_ETIQUETA_INTERNA"), CellFormat::Number, 0},
     };
     return c;
 }
@@ -229,7 +230,7 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
         && section < int(columns().size()))
-        return columns()[size_t(section)].caption;
+        return QCoreApplication::translate("InternalLabelModels", columns()[size_t(section)].caption);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -245,21 +246,21 @@ void HistoryTableModel::marksChanged()
 const std::vector<GridColumn>& ScheduleModel::columns()
 {
     static const std::vector<GridColumn> c = {
-        {QStringLiteral("O.P"), QStringLiteral("ID_TABELA_PCP"), CellFormat::Number, 6},
-        {QStringLiteral("Código"), QStringLiteral("CODIGO_PRODUTO"), CellFormat::Text, 7},
-        {QStringLiteral("Descrição"), QStringLiteral("DESC_PRODUTO"), CellFormat::Text, 18},
-        {QStringLiteral("Contrato"), QStringLiteral("CONTRATO"), CellFormat::Text, 8},
-        {QString(), QStringLiteral("SHIPPING_MARKS"), CellFormat::Text, 8},
-        {QStringLiteral("País"), QStringLiteral("DESC_PAIS"), CellFormat::Text, 8},
-        {QStringLiteral("Data Produção"), QStringLiteral("DATA_PRODUCAO"), CellFormat::Date, 8},
-        {QStringLiteral("Data Etiqueta"), QStringLiteral("DATA_ETIQUETA"), CellFormat::Date, 8},
-        {QStringLiteral("Data Abate"), QStringLiteral("DATA_ABATE"), CellFormat::Date, 8},
-        {QStringLiteral("Layout Etq"), QStringLiteral("ID_LAYOUT_ETQ_INTERNA"), CellFormat::Number, 5},
-        {QStringLiteral("Descrição da Etiqueta"), QStringLiteral("DESCRICAO_ETIQUETA"), CellFormat::Text, 14},
-        {QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"), CellFormat::Text, 14},
-        {QStringLiteral("Imagem"), QStringLiteral("DESC_IMAGEM"), CellFormat::Text, 8},
-        {QStringLiteral("Etq. Previstas"), QStringLiteral("QTDE_ETIQUETA_PREVISTA"), CellFormat::Number, 6},
-        {QStringLiteral("Etq. Impressas"), QStringLiteral("QTDE_ETIQUETA_IMPRESSAS"), CellFormat::Count, 6},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "O.P"), QStringLiteral("ID_TABELA_PCP"), CellFormat::Number, 6},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Código"), QStringLiteral("CODIGO_PRODUTO"), CellFormat::Text, 7},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Descrição"), QStringLiteral("DESC_PRODUTO"), CellFormat::Text, 18},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Contrato"), QStringLiteral("CONTRATO"), CellFormat::Text, 8},
+        {"", QStringLiteral("SHIPPING_MARKS"), CellFormat::Text, 8},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "País"), QStringLiteral("DESC_PAIS"), CellFormat::Text, 8},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Data Produção"), QStringLiteral("DATA_PRODUCAO"), CellFormat::Date, 8},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Data Etiqueta"), QStringLiteral("DATA_ETIQUETA"), CellFormat::Date, 8},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Data Abate"), QStringLiteral("DATA_ABATE"), CellFormat::Date, 8},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Layout Etq"), QStringLiteral("ID_LAYOUT_ETQ_INTERNA"), CellFormat::Number, 5},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Descrição da Etiqueta"), QStringLiteral("DESCRICAO_ETIQUETA"), CellFormat::Text, 14},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Observação"), QStringLiteral("OBSERVACAO"), CellFormat::Text, 14},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Imagem"), QStringLiteral("DESC_IMAGEM"), CellFormat::Text, 8},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Etq. Previstas"), QStringLiteral("QTDE_ETIQUETA_PREVISTA"), CellFormat::Number, 6},
+        {QT_TRANSLATE_NOOP("InternalLabelModels", "Etq. Impressas"), QStringLiteral("QTDE_ETIQUETA_IMPRESSAS"), CellFormat::Count, 6},
     };
     return c;
 }
@@ -382,7 +383,7 @@ QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
         && section < columnCount())
-        return columns()[size_t(section)].caption;
+        return QCoreApplication::translate("InternalLabelModels", columns()[size_t(section)].caption);
     return QAbstractItemModel::headerData(section, orientation, role);
 }
 

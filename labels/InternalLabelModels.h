@@ -50,7 +50,7 @@ enum class CellFormat {
 };
 
 struct GridColumn {
-    QString caption;
+    const char* caption; // source text; shown translated (context "InternalLabelModels")
     QString field;
     CellFormat format;
     int weight; // share of the grid's width

@@ -11,6 +11,7 @@
 #include "shell/SharedRoutines.h"
 #include "shell/Text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ namespace {
 
 const QString kAlias = QStringLiteral("Data_Base");
 const QString kItemParameter = QStringLiteral("ID_ITEM_TABELA_PCP");
-const QString kAttention = QStringLiteral("Atenção");
+QString attention() { return QCoreApplication::translate("PrintRun", "Atenção"); }
 
 const QStringList kKnownParameters = {
     QStringLiteral("EMPRESA"),
@@ -178,10 +179,10 @@ std::optional<Refusal> InternalLabelPrintRun::CheckRequest(
     int quantity, const QList<TParametroAdicional>& parametros, const QString& layoutSql) const
 {
     if (quantity < 1)
-        return Refusal { ui::Kind::Error, QStringLiteral("A quantidade tem que ser maior que zero!"), {} };
+        return Refusal { ui::Kind::Error, QCoreApplication::translate("PrintRun", "A quantidade tem que ser maior que zero!"), {} };
     if (line_.controlaQuantidade && item_.qtdePrevista < quantity + item_.qtdeImpressa)
         return Refusal { ui::Kind::Error,
-            QStringLiteral("A quantidade de Etiquetas informada (%1) somada a Quantidade já impressa (%2), "
+            QCoreApplication::translate("PrintRun", "A quantidade de Etiquetas informada (%1) somada a Quantidade já impressa (%2), "
                            "ultrapassou a Quantidade Prevista(%3)! Por favor, verifique!")
                 .arg(quantity)
                 .arg(item_.qtdeImpressa)
@@ -198,23 +199,23 @@ std::optional<Refusal> InternalLabelPrintRun::CheckRequest(
         }
         if (!hasItem)
             return Refusal { ui::Kind::Warning,
-                QStringLiteral("Não foi possível realizar a impressão da etiqueta! Verifique o SQL do Layout, "
+                QCoreApplication::translate("PrintRun", "Não foi possível realizar a impressão da etiqueta! Verifique o SQL do Layout, "
                                "pois o mesmo não possui o \"ID_ITEM_TABELA_PCP\" como parâmetro."),
-                kAttention };
+                attention() };
         if (!onlyItem)
             return Refusal { ui::Kind::Warning,
-                QStringLiteral("Não foi possível realizar a impressão da etiqueta! Verifique o SQL do Layout, "
+                QCoreApplication::translate("PrintRun", "Não foi possível realizar a impressão da etiqueta! Verifique o SQL do Layout, "
                                "pois o mesmo possui mais parâmetros do que o permitido. O Layout deverá "
                                "possuir apenas o \"ID_ITEM_TABELA_PCP\" como parâmetro."),
-                kAttention };
+                attention() };
         return std::nullopt;
     }
     for (int r = 0; r < parametros.size(); ++r)
         if (parametros[r].valor.isEmpty())
             return Refusal { ui::Kind::Warning,
-                QStringLiteral("Informe o Parâmetro ") + parametros[r].parametro
-                    + QStringLiteral(" no Grupo Parâmetros Adicionais."),
-                kAttention, r };
+                QCoreApplication::translate("PrintRun", "Informe o Parâmetro %1 no Grupo Parâmetros Adicionais.")
+                    .arg(parametros[r].parametro),
+                attention(), r };
     return std::nullopt;
 }
 
@@ -222,11 +223,11 @@ std::optional<Refusal> InternalLabelPrintRun::CheckLayout(const Layout& layout) 
 {
     if (isZeroOrEmpty(item_.layoutInterna))
         return Refusal { ui::Kind::Error,
-            QStringLiteral("É Necessário Informar um Layout de Etiqueta Interna, Verifique o cadastro da O.P.!"), {} };
+            QCoreApplication::translate("PrintRun", "É Necessário Informar um Layout de Etiqueta Interna, Verifique o cadastro da O.P.!"), {} };
     if (isZeroOrEmpty(layout.ativo)) {
         const QString id
             = layout.found ? LayoutIdText(layout.idLayoutExp) : text::plainNumber(item_.idLayoutEtqInterna);
-        return Refusal { ui::Kind::Warning, QStringLiteral("Layout (") + id + QStringLiteral(") está Inativo! Verifique!"), {} };
+        return Refusal { ui::Kind::Warning, QCoreApplication::translate("PrintRun", "Layout (%1) está Inativo! Verifique!").arg(id), {} };
     }
     return std::nullopt;
 }
@@ -430,14 +431,14 @@ void InternalLabelPrintRun::WriteLabelImage(const QString& port) const
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw app::Error(
-            QStringLiteral("Erro de entrada/saída ao criar o arquivo %1: %2").arg(path, file.errorString()));
+            QCoreApplication::translate("PrintRun", "Erro de entrada/saída ao criar o arquivo %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = output::toAnsi(item_.arquivoImagem);
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     const QString error = file.errorString();
     file.close();
     if (!written) {
         QFile::remove(path);
-        throw app::Error(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1: %2").arg(path, error));
+        throw app::Error(QCoreApplication::translate("PrintRun", "Erro de entrada/saída ao gravar o arquivo %1: %2").arg(path, error));
     }
     CopyFileToPort(path, port); // a failure of the image is not told
     QFile::remove(path);

@@ -278,7 +278,7 @@ bool sameKey(const QVariant& a, const QVariant& b)
 TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetaInterna"));
-    setWindowTitle(QStringLiteral("Impressão Etiqueta Interna"));
+    setWindowTitle(tr("Impressão Etiqueta Interna"));
     buildControls();
     // Without a window manager the maximised state alone does nothing: take the screen's area.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -309,14 +309,14 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
     };
 
     addToolSeparator();
-    b_Localiza = addToolButton(QStringLiteral("b_Localiza"), QStringLiteral("&Localiza"),
-                               QStringLiteral("Localiza"));
-    b_Imprimir = addToolButton(QStringLiteral("b_Imprimir"), QStringLiteral("&Imprimir"),
-                               QStringLiteral("Imprimir"));
-    btnEstornar = addToolButton(QStringLiteral("btnEstornar"), QStringLiteral("&Estornar Impressão"),
-                                QStringLiteral("Estornar Etiquetas"));
-    btnCarregarGRF = addToolButton(QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"),
-                                   QStringLiteral("Carregar GRF para Impressora"));
+    b_Localiza = addToolButton(QStringLiteral("b_Localiza"), tr("&Localiza"),
+                               tr("Localiza"));
+    b_Imprimir = addToolButton(QStringLiteral("b_Imprimir"), tr("&Imprimir"),
+                               tr("Imprimir"));
+    btnEstornar = addToolButton(QStringLiteral("btnEstornar"), tr("&Estornar Impressão"),
+                                tr("Estornar Etiquetas"));
+    btnCarregarGRF = addToolButton(QStringLiteral("btnCarregarGRF"), tr("&Carregar GRF"),
+                                   tr("Carregar GRF para Impressora"));
     // Captions longer than the tool bar's standard button get the room they need.
     for (QToolButton* b : {b_Localiza, b_Imprimir, btnEstornar, btnCarregarGRF})
         b->setFixedWidth(std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 16));
@@ -335,12 +335,12 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* top = new QHBoxLayout(Panel1);
     top->setContentsMargins(0, 0, 0, 0);
-    auto* lineLabel = new QLabel(QStringLiteral("Linha Produção"), Panel1);
+    auto* lineLabel = new QLabel(tr("Linha Produção"), Panel1);
     Combo_Empresa = new QComboBox(Panel1);
     Combo_Empresa->setObjectName(QStringLiteral("Combo_Empresa"));
     Combo_Empresa->setMinimumContentsLength(30);
     lineLabel->setBuddy(Combo_Empresa);
-    auto* dateLabel = new QLabel(QStringLiteral("Data Programação"), Panel1);
+    auto* dateLabel = new QLabel(tr("Data Programação"), Panel1);
     cxDateEdit1 = new QDateEdit(Panel1);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
     cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -396,7 +396,7 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
     b_ConsultaEtiqueta->setObjectName(QStringLiteral("b_ConsultaEtiqueta"));
     b_ConsultaEtiqueta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     b_ConsultaEtiqueta->setIconSize(QSize(24, 24));
-    b_ConsultaEtiqueta->setToolTip(QStringLiteral("Consulta Layout Etiqueta"));
+    b_ConsultaEtiqueta->setToolTip(tr("Consulta Layout Etiqueta"));
     b_ConsultaEtiqueta->setAutoRaise(true);
     side->addWidget(b_ConsultaEtiqueta);
     side->addStretch(1);
@@ -420,11 +420,11 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
         return b;
     };
     b_SelecionarTodos = pictureButton(QStringLiteral("b_SelecionarTodos"), QStyle::SP_DialogApplyButton,
-                                      QStringLiteral("Selecionar Todos"));
+                                      tr("Selecionar Todos"));
     b_DesmarcarTodos = pictureButton(QStringLiteral("b_DesmarcarTodos"), QStyle::SP_DialogCancelButton,
-                                     QStringLiteral("Desmarcar Todos"));
+                                     tr("Desmarcar Todos"));
     b_InverterSelecao = pictureButton(QStringLiteral("b_InverterSelecao"), QStyle::SP_BrowserReload,
-                                      QStringLiteral("Inverter Seleção"));
+                                      tr("Inverter Seleção"));
     bottom->addWidget(b_SelecionarTodos);
     bottom->addWidget(b_DesmarcarTodos);
     bottom->addWidget(b_InverterSelecao);
@@ -500,16 +500,15 @@ void TF_ImpressaoEtiquetaInterna::b_ImprimirClick()
         return;
     if (!currentSchedule(QStringLiteral("DATA_ENCERRAMENTO")).isNull()) {
         ui::message(ui::Kind::Error,
-                    QStringLiteral("A OP já está com a Produção Encerrada! Não é possível fazer "
+                    tr("A OP já está com a Produção Encerrada! Não é possível fazer "
                                    "impressão das etiquetas internas!"));
         ui::abortSilently();
     }
     if (currentSchedule(QStringLiteral("LIBERADO")).toLongLong() == 0) {
         ui::message(ui::Kind::Error,
-                    QStringLiteral("Não é possível iniciar a impressão da etiqueta interna pois a "
-                                   "Ordem Produção (")
-                        + formatCell(currentSchedule(QStringLiteral("ID_TABELA_PCP")), CellFormat::Text)
-                        + QStringLiteral(") ainda não foi liberada para iniciar os processos de produção!"));
+                    tr("Não é possível iniciar a impressão da etiqueta interna pois a Ordem Produção (%1) "
+                       "ainda não foi liberada para iniciar os processos de produção!")
+                        .arg(formatCell(currentSchedule(QStringLiteral("ID_TABELA_PCP")), CellFormat::Text)));
         ui::abortSilently();
     }
     if (!showPrintRun)
@@ -564,14 +563,14 @@ void TF_ImpressaoEtiquetaInterna::b_ConsultaEtiquetaClick()
     // Only the file name counts: the art is written to the current folder, never elsewhere.
     const QString name = text::fileNamePart(q.field(QStringLiteral("NOME_ARQUIVO_ETIQUETA")).toString());
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
-        ui::message(ui::Kind::Error, QStringLiteral("Nome do arquivo da etiqueta não informado!"));
+        ui::message(ui::Kind::Error, tr("Nome do arquivo da etiqueta não informado!"));
         ui::abortSilently();
     }
     const QString path = QDir::current().absoluteFilePath(name);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(q.field(QStringLiteral("ARQUIVO_ETIQUETA")).toByteArray()) < 0
         || !file.commit())
-        throw app::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+        throw app::Error(tr("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
     ui::openUrl(QUrl::fromLocalFile(path));
 }
 
@@ -733,7 +732,7 @@ QVariant TF_ImpressaoEtiquetaInterna::currentSchedule(const QString& field) cons
     const int row = currentScheduleRow();
     if (row < 0) {
         if (schedule_.isOpen() && schedule_.fieldIndex(field) < 0)
-            throw app::Error(QStringLiteral("Campo %1 não encontrado!").arg(field));
+            throw app::Error(tr("Campo %1 não encontrado!").arg(field));
         return {};
     }
     return schedule_.value(row, field);

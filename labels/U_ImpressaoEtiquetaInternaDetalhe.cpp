@@ -160,7 +160,7 @@ TF_ImpressaoEtiquetaInternaDetalhe::TF_ImpressaoEtiquetaInternaDetalhe(
     , main_(mainWindow ? mainWindow : F_ImpressaoEtiquetaInterna)
 {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetaInternaDetalhe"));
-    setWindowTitle(QStringLiteral("Impressão Etiqueta Interna Detalhe"));
+    setWindowTitle(tr("Impressão Etiqueta Interna Detalhe"));
     buildControls();
     resize(709, 443);
     F_PortaImpressao = new TF_PortaImpressao(this);
@@ -175,9 +175,9 @@ TF_ImpressaoEtiquetaInternaDetalhe::~TF_ImpressaoEtiquetaInternaDetalhe()
 void TF_ImpressaoEtiquetaInternaDetalhe::buildControls()
 {
     b_executa = addToolButton(
-        QStringLiteral("b_executa"), QStringLiteral("&Etiquetas"), QStringLiteral("Imprime a Etiqueta"));
-    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("&Porta"),
-        QStringLiteral("Seleciona a porta de impressão"));
+        QStringLiteral("b_executa"), tr("&Etiquetas"), tr("Imprime a Etiqueta"));
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), tr("&Porta"),
+        tr("Seleciona a porta de impressão"));
     connect(b_executa, &QToolButton::clicked, this, [this] { ui::guard([this] { b_executaClick(); }); });
     connect(
         SpeedButton1, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton1Click(); }); });
@@ -187,7 +187,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::buildControls()
     layout->setContentsMargins(8, 8, 8, 8);
 
     auto* quantityRow = new QHBoxLayout;
-    Label2 = new QLabel(QStringLiteral("Quantidade Etiquetas"), page);
+    Label2 = new QLabel(tr("Quantidade Etiquetas"), page);
     Label2->setObjectName(QStringLiteral("Label2"));
     ed_quantidade = new QSpinBox(page);
     ed_quantidade->setObjectName(QStringLiteral("ed_quantidade"));
@@ -199,7 +199,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::buildControls()
     quantityRow->addStretch();
     layout->addLayout(quantityRow);
 
-    lblEtiquetas = new QLabel(QStringLiteral("Gerando Etiquetas"), page);
+    lblEtiquetas = new QLabel(tr("Gerando Etiquetas"), page);
     lblEtiquetas->setObjectName(QStringLiteral("lblEtiquetas"));
     lblEtiquetas->hide();
     layout->addWidget(lblEtiquetas);
@@ -211,13 +211,13 @@ void TF_ImpressaoEtiquetaInternaDetalhe::buildControls()
     layout->addWidget(pgEtiqueta);
     layout->addStretch();
 
-    grbParametros = new QGroupBox(QStringLiteral("Parâmetros Adicionais"), page);
+    grbParametros = new QGroupBox(tr("Parâmetros Adicionais"), page);
     grbParametros->setObjectName(QStringLiteral("grbParametros"));
     auto* group = new QVBoxLayout(grbParametros);
     Q_ParametrosAdicionais = new QStandardItemModel(0, 2, this);
     Q_ParametrosAdicionais->setObjectName(QStringLiteral("Q_ParametrosAdicionais"));
     Q_ParametrosAdicionais->setHorizontalHeaderLabels(
-        { QStringLiteral("Parâmetro"), QStringLiteral("Valor") });
+        { tr("Parâmetro"), tr("Valor") });
     auto* grid = new ParameterGrid(grbParametros);
     grdParametros = grid;
     grdParametros->setObjectName(QStringLiteral("grdParametros"));
@@ -406,7 +406,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::b_executaClick()
         ui::abortSilently();
     }
     if (layout.novoLayout == 0)
-        ui::message(ui::Kind::Information, QStringLiteral("Etiquetas geradas !"));
+        ui::message(ui::Kind::Information, tr("Etiquetas geradas !"));
     finish();
 }
 

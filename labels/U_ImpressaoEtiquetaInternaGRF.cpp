@@ -186,13 +186,13 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
     : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetaInternaGRF"));
-    setWindowTitle(QStringLiteral("Selecionar Pacotes GRF"));
+    setWindowTitle(tr("Selecionar Pacotes GRF"));
     resize(640, 460);
 
-    btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), QStringLiteral("&Arquivos"),
-        QStringLiteral("Envia .GRF para a Impressora"));
+    btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), tr("&Arquivos"),
+        tr("Envia .GRF para a Impressora"));
     btnPorta = addToolButton(
-        QStringLiteral("btnPorta"), QStringLiteral("&Porta"), QStringLiteral("Porta Impressora"));
+        QStringLiteral("btnPorta"), tr("&Porta"), tr("Porta Impressora"));
     // "&Arquivos" at the left edge, "&Porta" and "&Sair" after it.
     placeBeforeSair({ btnConfirmar, btnPorta });
     connect(
@@ -202,19 +202,19 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
     Q_Grf = new LocalDataset(this);
     Q_Grf->setObjectName(QStringLiteral("Q_Grf"));
     Q_Grf->setColumns({ { kMark, QString(), CellFormat::Check },
-        { QStringLiteral("ID_PACOTE_GRF"), QStringLiteral("Código Pacote"), CellFormat::Number },
-        { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição Pacote") } });
+        { QStringLiteral("ID_PACOTE_GRF"), tr("Código Pacote"), CellFormat::Number },
+        { QStringLiteral("DESCRICAO"), tr("Descrição Pacote") } });
     Q_Layout = new LocalDataset(this);
     Q_Layout->setObjectName(QStringLiteral("Q_Layout"));
-    Q_Layout->setColumns({ { QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("Código"), CellFormat::Number },
-        { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição") } });
+    Q_Layout->setColumns({ { QStringLiteral("ID_LAYOUT_EXP"), tr("Código"), CellFormat::Number },
+        { QStringLiteral("DESCRICAO"), tr("Descrição") } });
     Q_GrfItem = new LocalDataset(this);
     Q_GrfItem->setObjectName(QStringLiteral("Q_GrfItem"));
     Q_GrfItem->setColumns({ { kMark, QString(), CellFormat::Check },
-        { QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Arquivo GRF") },
+        { QStringLiteral("NOME_ARQUIVO"), tr("Arquivo GRF") },
         { QStringLiteral("ID_ARQUIVOS_GRF"), QStringLiteral("ID"), CellFormat::Number },
-        { QStringLiteral("DESCRICAO_PACOTE"), QStringLiteral("Pacote") },
-        { QStringLiteral("STATUS"), QStringLiteral("Status") } });
+        { QStringLiteral("DESCRICAO_PACOTE"), tr("Pacote") },
+        { QStringLiteral("STATUS"), tr("Status") } });
 
     PageControl = new QTabWidget(contentArea());
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -235,17 +235,17 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
         return b;
     };
     b_SelecionarTodos = pictureButton(QStringLiteral("b_SelecionarTodos"), QStyle::SP_DialogApplyButton,
-        QStringLiteral("Selecionar Todos"));
+        tr("Selecionar Todos"));
     b_DesmarcarTodos = pictureButton(
-        QStringLiteral("b_DesmarcarTodos"), QStyle::SP_DialogCancelButton, QStringLiteral("Desmarcar Todos"));
+        QStringLiteral("b_DesmarcarTodos"), QStyle::SP_DialogCancelButton, tr("Desmarcar Todos"));
     b_InverterSelecao = pictureButton(
-        QStringLiteral("b_InverterSelecao"), QStyle::SP_BrowserReload, QStringLiteral("Inverter Seleção"));
+        QStringLiteral("b_InverterSelecao"), QStyle::SP_BrowserReload, tr("Inverter Seleção"));
     selection->addStretch();
     packagesLayout->addLayout(selection);
     connect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { Q_Grf->setAllMarks(kMark, 1); });
     connect(b_DesmarcarTodos, &QToolButton::clicked, this, [this] { Q_Grf->setAllMarks(kMark, 0); });
     connect(b_InverterSelecao, &QToolButton::clicked, this, [this] { Q_Grf->invertMarks(kMark); });
-    PageControl->addTab(packages, QStringLiteral("Pacotes"));
+    PageControl->addTab(packages, tr("Pacotes"));
 
     auto* layouts = new QWidget(PageControl);
     layouts->setObjectName(QStringLiteral("tsLayouts"));
@@ -253,7 +253,7 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
     grdLayouts = newGrid(layouts, QStringLiteral("grdLayouts"), Q_Layout);
     grdLayouts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layoutsLayout->addWidget(grdLayouts);
-    PageControl->addTab(layouts, QStringLiteral("Layouts Utilizados"));
+    PageControl->addTab(layouts, tr("Layouts Utilizados"));
 
     auto* layout = qobject_cast<QVBoxLayout*>(contentArea()->layout());
     if (!layout) {
@@ -296,7 +296,7 @@ void TF_ImpressaoEtiquetaInternaGRF::btnConfirmarClick()
     ClearKeyList(kPackagesKey);
     const std::optional<QString> port = ReadPortName();
     if (!port) {
-        ui::message(ui::Kind::Error, QStringLiteral("A porta de impressão não foi selecionada!"),
+        ui::message(ui::Kind::Error, tr("A porta de impressão não foi selecionada!"),
             ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
@@ -311,7 +311,7 @@ void TF_ImpressaoEtiquetaInternaGRF::btnConfirmarClick()
     Q_GrfItem->open(kGrfItem);
     if (Q_GrfItem->count() == 0) {
         ui::message(ui::Kind::Warning,
-            QStringLiteral("É Necessário selecionar ao menos um pacote com arquivo!"), ui::Buttons::Ok, {},
+            tr("É Necessário selecionar ao menos um pacote com arquivo!"), ui::Buttons::Ok, {},
             this);
         ui::abortSilently();
     }

@@ -35,7 +35,7 @@ const QString kLogBlock = QStringLiteral(
     "        :porta_impressao)");
 
 // The text a silent abort leaves in the log, as the platform's abort names itself.
-const QString kAbortText = QStringLiteral("Operation aborted");
+QString abortText() { return TF_ImpressaoEtiquetaInternaGRF_Enviar::tr("Operation aborted"); }
 
 // The stored image exactly as kept: text as UTF-8, a byte column as its bytes.
 QByteArray imageBytes(const db::Field& field)
@@ -53,11 +53,11 @@ TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(
     , Q_GrfItem(owner->Q_GrfItem)
 {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetaInternaGRF_Enviar"));
-    setWindowTitle(QStringLiteral("Selecionar Arquivos"));
+    setWindowTitle(tr("Selecionar Arquivos"));
     resize(720, 480);
 
-    btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), QStringLiteral("&Enviar"),
-        QStringLiteral("Envia .GRF para a Impressora"));
+    btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), tr("&Enviar"),
+        tr("Envia .GRF para a Impressora"));
     placeBeforeSair({ btnConfirmar });
     connect(
         btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
@@ -92,7 +92,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
     for (int r = 0; r < Q_GrfItem->count() && !anyMarked; ++r)
         anyMarked = Q_GrfItem->value(r, kMark).toInt() == 1;
     if (!anyMarked) {
-        ui::message(ui::Kind::Warning, QStringLiteral("É Necessário selecionar ao menos um arquivo!"),
+        ui::message(ui::Kind::Warning, tr("É Necessário selecionar ao menos um arquivo!"),
             ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
@@ -106,23 +106,21 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
         try {
             sendFile(r, terminal);
         } catch (const app::SilentAbort&) {
-            fail(r, QStringLiteral("FALHA: ") + kAbortText + QStringLiteral(". Arquivo ") + name);
+            fail(r, tr("FALHA: %1. Arquivo %2").arg(abortText(), name));
         } catch (const std::exception& e) {
             // One log line per event: a server message may run over several lines.
-            fail(r,
-                QStringLiteral("FALHA: ") + app::messageOf(e).simplified() + QStringLiteral(". Arquivo ")
-                    + name);
+            fail(r, tr("FALHA: %1. Arquivo %2").arg(app::messageOf(e).simplified(), name));
         }
     }
 
     if (Q_GrfItem->count() > 0)
         grdArquivos->setCurrentIndex(Q_GrfItem->index(0, 0));
     if (failures_ == 0)
-        ui::message(ui::Kind::Information, QStringLiteral("Procedimento de Envio concluído!"),
+        ui::message(ui::Kind::Information, tr("Procedimento de Envio concluído!"),
             ui::Buttons::Ok, {}, this);
     else
         ui::message(ui::Kind::Warning,
-            QStringLiteral("Procedimento de Envio concluído com falhas, verifique e tente novamente!"),
+            tr("Procedimento de Envio concluído com falhas, verifique e tente novamente!"),
             ui::Buttons::Ok, {}, this);
 }
 
@@ -131,7 +129,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
     const QString name = Q_GrfItem->value(row, QStringLiteral("NOME_ARQUIVO")).toString();
 
     if (sPorta == QLatin1String("GENERIC")) {
-        ui::message(ui::Kind::Error, QStringLiteral("Porta inválida! (") + sPorta + QStringLiteral(")"),
+        ui::message(ui::Kind::Error, tr("Porta inválida! (%1)").arg(sPorta),
             ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
@@ -148,7 +146,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
         std::unique_ptr<output::PortTarget> target
             = output::selectPortTarget(sPorta, output::PortUse::ImageUpload);
         if (!target || !target->open()) {
-            fail(row, QStringLiteral("FALHA: Acesso Negado. Arquivo ") + name);
+            fail(row, tr("FALHA: Acesso Negado. Arquivo %1").arg(name));
             return;
         }
         if (!target->writeBytes(content))
@@ -157,9 +155,9 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
             throw app::Error(output::closeFailedMessage());
     }
 
-    Memo1->appendPlainText(QStringLiteral("SUCESSO: Arquivo ") + name + QStringLiteral(" OK!"));
+    Memo1->appendPlainText(tr("SUCESSO: Arquivo %1 OK!").arg(name));
     Q_GrfItem->setValue(row, kMark, 0);
-    Q_GrfItem->setValue(row, QStringLiteral("STATUS"), QStringLiteral("Enviado com sucesso!"));
+    Q_GrfItem->setValue(row, QStringLiteral("STATUS"), tr("Enviado com sucesso!"));
 
     db::Database* database = &db::Database::require(kAlias);
     database->atomically([&] {
@@ -178,6 +176,6 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
 void TF_ImpressaoEtiquetaInternaGRF_Enviar::fail(int row, const QString& logLine)
 {
     Memo1->appendPlainText(logLine);
-    Q_GrfItem->setValue(row, QStringLiteral("STATUS"), QStringLiteral("Falhou"));
+    Q_GrfItem->setValue(row, QStringLiteral("STATUS"), tr("Falhou"));
     ++failures_;
 }

@@ -55,8 +55,11 @@ const QString kDeleteEmptiedRecord
                      " WHERE id_impressao_etiqueta_interna = :ID_IMPRESSAO_ETIQUETA_INTERNA\n"
                      "   AND quantidade_emitida <= 0");
 
-const QString kAlreadyReversed
-    = QStringLiteral("Esta impressão já foi estornada! Atualize a consulta e tente novamente.");
+QString alreadyReversed()
+{
+    return TF_ImpressaoEtiquetaInternaJustificativa::tr(
+        "Esta impressão já foi estornada! Atualize a consulta e tente novamente.");
+}
 
 class MainWindowHistory : public ReversalRows {
 public:
@@ -121,11 +124,11 @@ TF_ImpressaoEtiquetaInternaJustificativa::TF_ImpressaoEtiquetaInternaJustificati
 void TF_ImpressaoEtiquetaInternaJustificativa::build()
 {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetaInternaJustificativa"));
-    setWindowTitle(QStringLiteral("Justificativa"));
+    setWindowTitle(tr("Justificativa"));
     resize(480, 260);
 
-    B_Sair->setText(QStringLiteral("&Cancelar"));
-    btnOk = addToolButton(QStringLiteral("btnOk"), QStringLiteral("&Ok"), QString());
+    B_Sair->setText(tr("&Cancelar"));
+    btnOk = addToolButton(QStringLiteral("btnOk"), tr("&Ok"), QString());
     // "&Ok" at the left edge, "&Cancelar" right after it.
     placeBeforeSair({ btnOk });
     connect(btnOk, &QToolButton::clicked, this, [this] { ui::guard([this] { btnOkClick(); }); });
@@ -151,7 +154,7 @@ QString TF_ImpressaoEtiquetaInternaJustificativa::justificationText() const
 
 void TF_ImpressaoEtiquetaInternaJustificativa::btnOkClick()
 {
-    if (ui::message(ui::Kind::Confirmation, QStringLiteral("Deseja estornar estas etiquetas?"),
+    if (ui::message(ui::Kind::Confirmation, tr("Deseja estornar estas etiquetas?"),
             ui::Buttons::YesNo, {}, this)
         != ui::Answer::Yes)
         return;
@@ -159,7 +162,7 @@ void TF_ImpressaoEtiquetaInternaJustificativa::btnOkClick()
     const QString justificativa = justificationText();
     if (justificativa.length() <= 15) {
         ui::message(ui::Kind::Warning,
-            QStringLiteral("É Necessário informar uma justificativa maior que quinze caracteres!"),
+            tr("É Necessário informar uma justificativa maior que quinze caracteres!"),
             ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
@@ -172,7 +175,7 @@ void TF_ImpressaoEtiquetaInternaJustificativa::btnOkClick()
             continue;
         if (hasBoxLabel(row)) {
             ui::message(ui::Kind::Warning,
-                QStringLiteral("Não é possível estornar a impressão pois já foram geradas "
+                tr("Não é possível estornar a impressão pois já foram geradas "
                                "etiquetas testeiras para esse item!"),
                 ui::Buttons::Ok, {}, this);
             ui::abortSilently();
@@ -184,7 +187,7 @@ void TF_ImpressaoEtiquetaInternaJustificativa::btnOkClick()
     }
 
     if (!processed)
-        ui::message(ui::Kind::Warning, QStringLiteral("É necessário selecionar pelo menos um registro!"),
+        ui::message(ui::Kind::Warning, tr("É necessário selecionar pelo menos um registro!"),
             ui::Buttons::Ok, {}, this);
     close();
 }
@@ -219,7 +222,7 @@ void TF_ImpressaoEtiquetaInternaJustificativa::reverse(
             bindRecord(labels);
             labels.open();
             if (labels.rowCount() > 0)
-                throw app::Error(kAlreadyReversed);
+                throw app::Error(alreadyReversed());
         }
 
         db::Query lower(*database, kLowerCount);
@@ -227,7 +230,7 @@ void TF_ImpressaoEtiquetaInternaJustificativa::reverse(
         lower.bindFloat(QStringLiteral("QUANTIDADE_EMITIDA"), row.quantidadeEmitida);
         lower.exec();
         if (lower.affectedRows() == 0)
-            throw app::Error(kAlreadyReversed);
+            throw app::Error(alreadyReversed());
 
         db::Query log(*database, kInsertLog);
         log.bindInt(QStringLiteral("ID_ITEM_TABELA_PCP"), row.idItemTabelaPcp);

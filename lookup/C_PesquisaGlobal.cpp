@@ -2,6 +2,7 @@
 
 #include "platform/ui/Ui.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -59,7 +60,7 @@ void SortGridByColumn(QTableView* grid, int column)
         q.open();
         reload(grid, model, q);
     } catch (const std::exception&) {
-        ui::message(ui::Kind::Error, QStringLiteral("Erro no filtro!"));
+        ui::message(ui::Kind::Error, QCoreApplication::translate("TF_PesquisaGlobal", "Erro no filtro!"));
         q.setSql(previous, true);
         q.open();
         reload(grid, model, q);
@@ -76,7 +77,6 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     B_Pesquisar = new QToolButton(Panel1);
     B_Pesquisar->setObjectName(QStringLiteral("B_Pesquisar"));
-    B_Pesquisar->setText(QStringLiteral("&Pesquisar"));
     B_Pesquisar->setFocusPolicy(Qt::NoFocus);
     connect(B_Pesquisar, &QToolButton::clicked, this, [this] { ui::guard([this] { search(); }); });
     row->addWidget(Word_Search, 1);
@@ -84,21 +84,31 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     panelLayout()->addLayout(row);
 
     auto* modes = new QHBoxLayout;
-    RadioConteudo = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
+    RadioConteudo = new QRadioButton(Panel1);
     RadioConteudo->setObjectName(QStringLiteral("RadioConteudo"));
-    RadioConteudo->setToolTip(QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
     RadioConteudo->setChecked(true);
-    RadioIniciado = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
+    RadioIniciado = new QRadioButton(Panel1);
     RadioIniciado->setObjectName(QStringLiteral("RadioIniciado"));
-    RadioIniciado->setToolTip(QStringLiteral("Considera o início do campo para executar a pesquisa"));
-    RadioFinalizado = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
+    RadioFinalizado = new QRadioButton(Panel1);
     RadioFinalizado->setObjectName(QStringLiteral("RadioFinalizado"));
-    RadioFinalizado->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
     modes->addWidget(RadioConteudo);
     modes->addWidget(RadioIniciado);
     modes->addWidget(RadioFinalizado);
     modes->addStretch(1);
     panelLayout()->addLayout(modes);
+    retranslateUi();
+}
+
+void TF_PesquisaGlobal::retranslateUi()
+{
+    LookupDialog::retranslateUi();
+    B_Pesquisar->setText(tr("&Pesquisar"));
+    RadioConteudo->setText(tr("Conteúdo"));
+    RadioConteudo->setToolTip(tr("Considera o conteúdo do campo para executar a pesquisa"));
+    RadioIniciado->setText(tr("Iniciado por"));
+    RadioIniciado->setToolTip(tr("Considera o início do campo para executar a pesquisa"));
+    RadioFinalizado->setText(tr("Finalizado por"));
+    RadioFinalizado->setToolTip(tr("Considera o final do campo para executar a pesquisa"));
 }
 
 QString TF_PesquisaGlobal::wordSearchPattern() const

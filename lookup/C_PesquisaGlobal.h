@@ -48,6 +48,7 @@ public:
 
 protected:
     QLineEdit* searchBox() const override { return Word_Search; }
+    void retranslateUi() override;
     void acceptCurrentRow() override;
     void search() override;
     void titleClick(int column) override;

@@ -10,9 +10,16 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     : WrappedStatementLookup(lookup::Operators2(), { false, false }, parent)
 {
     setObjectName(QStringLiteral("TF_PesquisaGlobal2"));
-    B_Pesquisa = addToolButton(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    B_Pesquisa = addToolButton(QStringLiteral("B_Pesquisa"), QString());
     connect(B_Pesquisa, &QToolButton::clicked, this, [this] { ui::guard([this] { search(); }); });
     searchButton_ = B_Pesquisa;
+    retranslateUi();
+}
+
+void TF_PesquisaGlobal2::retranslateUi()
+{
+    WrappedStatementLookup::retranslateUi();
+    B_Pesquisa->setText(tr("&Pesquisar"));
 }
 
 QVariant TF_PesquisaGlobal2::Open(

@@ -18,6 +18,9 @@ public:
     // 1-based positions in the column and operator lists. A statement the database rejects
     // throws to the caller. The query is closed when Open returns.
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, lookup::pgStyle Style);
+
+protected:
+    void retranslateUi() override;
 };
 
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;

@@ -12,13 +12,20 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : WrappedStatementLookup(lookup::Operators5(), { true, true }, parent)
 {
     setObjectName(QStringLiteral("TF_PesquisaGlobal5"));
-    B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
+    B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QString());
     B_Localiza->setEnabled(false);
     connect(B_Localiza, &QToolButton::clicked, this, [this] { ui::guard([this] { search(); }); });
     connect(Word_Search, &QLineEdit::textChanged, this,
         [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
-    Pesquisa1->setText(QStringLiteral("&Localizar"));
     searchButton_ = B_Localiza;
+    retranslateUi();
+}
+
+void TF_PesquisaGlobal5::retranslateUi()
+{
+    WrappedStatementLookup::retranslateUi();
+    B_Localiza->setText(tr("&Localizar"));
+    Pesquisa1->setText(tr("&Localizar")); // the search item searches here
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,

@@ -17,6 +17,9 @@ public:
     // sorted by (a column of the statement, as its list shows it).
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, lookup::pgStyle Style,
         const QString& OrderField);
+
+protected:
+    void retranslateUi() override;
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

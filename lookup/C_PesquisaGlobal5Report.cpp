@@ -21,14 +21,18 @@ namespace {
 
 const QString kSel = QStringLiteral("SEL");
 
-QToolButton* panelButton(QWidget* parent, const QString& name, const QString& text)
+QToolButton* panelButton(QWidget* parent, const QString& name)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(text);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+void setTextAndHint(QToolButton* b, const QString& text)
+{
+    b->setText(text);
+    b->setToolTip(text);
 }
 
 } // namespace
@@ -47,22 +51,21 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     }
     DBGrid1->setPalette(p);
 
-    B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
+    B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QString());
     B_Localiza->setEnabled(false);
     connect(B_Localiza, &QToolButton::clicked, this, [this] { ui::guard([this] { search(); }); });
     connect(Word_Search, &QLineEdit::textChanged, this,
         [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
-    Pesquisa1->setText(QStringLiteral("&Localizar"));
 
     auto* row = new QHBoxLayout;
     pnlAtivo = new QWidget(Panel1);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     auto* ativo = new QHBoxLayout(pnlAtivo);
     ativo->setContentsMargins(0, 0, 0, 0);
-    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
+    chkAtivos = new QCheckBox(pnlAtivo);
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
     chkAtivos->setChecked(true);
-    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
+    chkInativos = new QCheckBox(pnlAtivo);
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     ativo->addWidget(chkAtivos);
     ativo->addWidget(chkInativos);
@@ -73,12 +76,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     auto* multi = new QHBoxLayout(pnlMultiplasSelecao);
     multi->setContentsMargins(0, 0, 0, 0);
-    btnSelecionarTodos = panelButton(pnlMultiplasSelecao, QStringLiteral("btnSelecionarTodos"),
-        QStringLiteral("Selecionar Todos"));
-    btnDesmarcarTodos = panelButton(pnlMultiplasSelecao, QStringLiteral("btnDesmarcarTodos"),
-        QStringLiteral("Desmarcar Todos"));
-    btnInverterSelecao = panelButton(pnlMultiplasSelecao, QStringLiteral("btnInverterSelecao"),
-        QStringLiteral("Inverter Seleção"));
+    btnSelecionarTodos = panelButton(pnlMultiplasSelecao, QStringLiteral("btnSelecionarTodos"));
+    btnDesmarcarTodos = panelButton(pnlMultiplasSelecao, QStringLiteral("btnDesmarcarTodos"));
+    btnInverterSelecao = panelButton(pnlMultiplasSelecao, QStringLiteral("btnInverterSelecao"));
     multi->addWidget(btnSelecionarTodos);
     multi->addWidget(btnDesmarcarTodos);
     multi->addWidget(btnInverterSelecao);
@@ -95,6 +95,19 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     panelLayout()->addLayout(row);
 
     ResetSearchParameters();
+    retranslateUi();
+}
+
+void TF_PesquisaGlobal5Report::retranslateUi()
+{
+    SearchLookupDialog::retranslateUi();
+    B_Localiza->setText(tr("&Localizar"));
+    Pesquisa1->setText(tr("&Localizar")); // the search item searches here
+    chkAtivos->setText(tr("Ativos"));
+    chkInativos->setText(tr("Inativos"));
+    setTextAndHint(btnSelecionarTodos, tr("Selecionar Todos"));
+    setTextAndHint(btnDesmarcarTodos, tr("Desmarcar Todos"));
+    setTextAndHint(btnInverterSelecao, tr("Inverter Seleção"));
 }
 
 void TF_PesquisaGlobal5Report::ResetSearchParameters() { parametrosPesquisa = TParametrosPesquisa(); }
@@ -149,9 +162,9 @@ void TF_PesquisaGlobal5Report::prepare()
     describe(p.Sql, &names);
     const int dataColumns = int(names.size()) - (multi_ ? 1 : 0);
     if (multi_ && (names.isEmpty() || names.first().toUpper() != kSel))
-        throw app::Error(QStringLiteral("A primeira coluna da pesquisa de seleção múltipla deve ser SEL."));
+        throw app::Error(tr("A primeira coluna da pesquisa de seleção múltipla deve ser SEL."));
     if (dataColumns > DataColumns)
-        throw app::Error(QStringLiteral("A pesquisa mostra no máximo %1 colunas além de SEL; a consulta tem %2.")
+        throw app::Error(tr("A pesquisa mostra no máximo %1 colunas além de SEL; a consulta tem %2.")
                              .arg(DataColumns)
                              .arg(dataColumns));
     base_ = lookup::ReportBaseStatement(p.Sql, names);
@@ -219,7 +232,7 @@ void TF_PesquisaGlobal5Report::afterOpen()
 void TF_PesquisaGlobal5Report::search()
 {
     if (activePanel_ && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        ui::message(ui::Kind::Information, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        ui::message(ui::Kind::Information, tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
     {
@@ -232,7 +245,7 @@ void TF_PesquisaGlobal5Report::search()
             const bool onlyActive = chkAtivos->isChecked() && !chkInativos->isChecked();
             const bool onlyInactive = chkInativos->isChecked() && !chkAtivos->isChecked();
             if ((onlyActive || onlyInactive) && activeField_ < 0)
-                throw app::Error(QStringLiteral("Campo %1 não encontrado!").arg(activeName_));
+                throw app::Error(tr("Campo %1 não encontrado!").arg(activeName_));
             if (onlyActive || onlyInactive)
                 lines << QLatin1String(" AND ") + lookup::QuoteIdentifier(DataSource1->fieldNames().at(activeField_))
                         + (onlyActive ? QLatin1String(" = 1 ") : QLatin1String(" = 0 "));
@@ -249,7 +262,7 @@ int TF_PesquisaGlobal5Report::resultColumn() const
 {
     const int field = multi_ ? resultField_ : resultField_ - 1;
     if (field < 0 || field >= DataSource1->fieldCount())
-        throw app::Error(QStringLiteral("Coluna %1 fora do resultado.").arg(resultField_));
+        throw app::Error(tr("Coluna %1 fora do resultado.").arg(resultField_));
     return field;
 }
 

@@ -69,6 +69,7 @@ public Q_SLOTS:
     void btnInverterSelecaoClick();
 
 protected:
+    void retranslateUi() override;
     void search() override;
     void acceptCurrentRow() override;
     void afterOpen() override;

@@ -6,6 +6,8 @@
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/Errors.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace lookup {
@@ -67,7 +69,7 @@ std::optional<QStringList> openDemo(const QString& which)
             return std::nullopt;
         return *list;
     }
-    throw app::Error(QStringLiteral("Pesquisa de demonstração desconhecida: %1 (use 1, 2, 5 ou 5R).").arg(which));
+    throw app::Error(QCoreApplication::translate("lookup", "Pesquisa de demonstração desconhecida: %1 (use 1, 2, 5 ou 5R).").arg(which));
 }
 
 } // namespace

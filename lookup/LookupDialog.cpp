@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -29,7 +30,6 @@ BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 LookupDialog::LookupDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Pesquisa "));
     setModal(true);
     resize(640, 420);
 
@@ -43,8 +43,8 @@ LookupDialog::LookupDialog(QWidget* parent)
     ToolBar1->setFloatable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     outer->addWidget(ToolBar1);
-    B_OK = addToolButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = addToolButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    B_OK = addToolButton(QStringLiteral("B_OK"), QString());
+    B_Cancela = addToolButton(QStringLiteral("B_Cancela"), QString());
     connect(B_OK, &QToolButton::clicked, this, [this] { ui::guard([this] { B_OKClick(); }); });
     connect(B_Cancela, &QToolButton::clicked, this, [this] { ui::guard([this] { B_CancelaClick(); }); });
 
@@ -79,7 +79,7 @@ LookupDialog::LookupDialog(QWidget* parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisa1 = PopupMenu1->addAction(QStringLiteral("&Pesquisar"));
+    Pesquisa1 = PopupMenu1->addAction(QString());
     Pesquisa1->setObjectName(QStringLiteral("Pesquisa1"));
     Pesquisa1->setShortcut(QKeySequence(Qt::Key_F3));
     Pesquisa1->setShortcutContext(Qt::WindowShortcut);
@@ -90,13 +90,13 @@ LookupDialog::LookupDialog(QWidget* parent)
             box->selectAll();
         }
     });
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1 = PopupMenu1->addAction(QString());
     OK1->setObjectName(QStringLiteral("OK1"));
     OK1->setShortcuts({ QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) });
     OK1->setShortcutContext(Qt::WidgetShortcut);
     DBGrid1->addAction(OK1);
     connect(OK1, &QAction::triggered, this, [this] { ui::guard([this] { B_OKClick(); }); });
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1 = PopupMenu1->addAction(QString());
     Cancela1->setObjectName(QStringLiteral("Cancela1"));
     Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
     Cancela1->setShortcutContext(Qt::WindowShortcut);
@@ -108,7 +108,7 @@ LookupDialog::LookupDialog(QWidget* parent)
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("&Localizar"));
+    Localizar1 = PopupMenu2->addAction(QString());
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
     Localizar1->setShortcuts({ QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) });
     Localizar1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -123,9 +123,29 @@ LookupDialog::LookupDialog(QWidget* parent)
     Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Panel1, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& pos) { PopupMenu2->exec(Panel1->mapToGlobal(pos)); });
+    retranslateUi();
 }
 
 LookupDialog::~LookupDialog() = default;
+
+void LookupDialog::retranslateUi()
+{
+    setWindowTitle(tr("Pesquisa "));
+    B_OK->setText(tr("&OK"));
+    B_Cancela->setText(tr("&Cancela"));
+    Pesquisa1->setText(tr("&Pesquisar"));
+    OK1->setText(tr("OK"));
+    Cancela1->setText(tr("Cancela"));
+    Localizar1->setText(tr("&Localizar"));
+}
+
+void LookupDialog::changeEvent(QEvent* event)
+{
+    // The dialogs are created at start-up, before the host tells the language.
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
 
 db::Query& LookupDialog::Query()
 {
@@ -258,7 +278,9 @@ SearchLookupDialog::SearchLookupDialog(const QStringList& operators, QWidget* pa
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(false);
-    ComboBox2->addItems(operators);
+    // The operator travels as the item's data; the text shown is its translation.
+    for (const QString& op : operators)
+        ComboBox2->addItem(op, op);
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     row->addWidget(ComboBox1);
@@ -267,18 +289,38 @@ SearchLookupDialog::SearchLookupDialog(const QStringList& operators, QWidget* pa
     panelLayout()->addLayout(row);
 
     auto* modes = new QHBoxLayout;
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
+    RadioMaiuscula = new QRadioButton(Panel1);
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
+    RadioMinuscula = new QRadioButton(Panel1);
     RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
+    RadioIdentico = new QRadioButton(Panel1);
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     modes->addWidget(RadioMaiuscula);
     modes->addWidget(RadioMinuscula);
     modes->addWidget(RadioIdentico);
     modes->addStretch(1);
     panelLayout()->addLayout(modes);
+    retranslateUi();
+}
+
+void SearchLookupDialog::retranslateUi()
+{
+    LookupDialog::retranslateUi();
+    RadioMaiuscula->setText(tr("&Maiúsculas"));
+    RadioMinuscula->setText(tr("Mi&núsculas"));
+    RadioIdentico->setText(tr("&Idêntico"));
+    // The named operators (the others are symbols).
+    static const char* const names[] = { QT_TRANSLATE_NOOP("SearchLookupDialog", "Contendo"),
+        QT_TRANSLATE_NOOP("SearchLookupDialog", "Iniciado"), QT_TRANSLATE_NOOP("SearchLookupDialog", "Finalizado") };
+    for (int i = 0; i < ComboBox2->count(); ++i) {
+        const QString op = ComboBox2->itemData(i).toString();
+        QString shown = op;
+        for (const char* name : names)
+            if (op == QLatin1String(name))
+                shown = tr(name);
+        ComboBox2->setItemText(i, shown);
+    }
 }
 
 lookup::CaseMode SearchLookupDialog::caseMode() const
@@ -314,11 +356,11 @@ lookup::SearchCondition SearchLookupDialog::condition() const
     // Only a column of the statement's own list is ever written into the statement.
     const int field = ComboBox1->currentIndex() < 0 ? -1 : DataSource1->fieldIndex(ComboBox1->currentText());
     if (field < 0)
-        throw app::Error(QStringLiteral("Informe a coluna da pesquisa!"));
+        throw app::Error(tr("Informe a coluna da pesquisa!"));
     if (ComboBox2->currentIndex() < 0)
-        throw app::Error(QStringLiteral("Informe o operador da pesquisa!"));
+        throw app::Error(tr("Informe o operador da pesquisa!"));
     return lookup::BuildSearchCondition(DataSource1->fieldNames().at(field), DataSource1->fieldType(field),
-        caseMode(), ComboBox2->currentText(), Word_Search->text());
+        caseMode(), ComboBox2->currentData().toString(), Word_Search->text());
 }
 
 void SearchLookupDialog::titleClick(int column)

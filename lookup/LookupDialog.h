@@ -92,6 +92,10 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     virtual void focusOnShow();
+    // Sets the texts of the current language; each member adds its own. The dialogs live from
+    // start-up on, so they set them again when the language changes.
+    virtual void retranslateUi();
+    void changeEvent(QEvent* event) override;
 
 private:
     void runStatement(const QStringList& lines, const std::optional<QString>& value);
@@ -143,6 +147,7 @@ protected:
     // ORDER BY line of the clicked column, always ascending; a WHERE line stays in force.
     void titleClick(int column) override;
     void focusOnShow() override;
+    void retranslateUi() override;
     // The column names of the caller's statement, as the grid shows them.
     void describe(const QString& sql, QStringList* names);
 

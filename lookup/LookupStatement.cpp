@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "shell/Globals.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 
@@ -80,7 +81,7 @@ Comparison Predicado(const QString& operador, const QString& valor)
         QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>") };
     if (plain.contains(operador))
         return { operador + QLatin1Char(' ') + bind, v };
-    throw app::Error(QStringLiteral("Operador de pesquisa desconhecido: %1").arg(operador));
+    throw app::Error(QCoreApplication::translate("lookup", "Operador de pesquisa desconhecido: %1").arg(operador));
 }
 
 SearchCondition BuildSearchCondition(

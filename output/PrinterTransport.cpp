@@ -6,6 +6,7 @@
 #include "platform/SystemPrinter.h"
 #include "shell/Text.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -469,7 +470,7 @@ QByteArray readFile(const QString& name, int& error)
 
 QString technicalCode(int code)
 {
-    return QStringLiteral("\n\nCódigo Técnico do Erro => ") + QString::number(code);
+    return QCoreApplication::translate("PrinterTransport", "\n\nCódigo Técnico do Erro => %1").arg(code);
 }
 
 } // namespace
@@ -498,22 +499,22 @@ QString fromAnsi(const QByteArray& bytes)
 
 QString selectFailedMessage(const QString& port)
 {
-    return QStringLiteral("Problemas ao abrir conexão com a porta ") + port + QStringLiteral(" da impressora !");
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao abrir conexão com a porta %1 da impressora !").arg(port);
 }
 
 QString openFailedMessage(const QString& port)
 {
-    return QStringLiteral("Problemas ao abrir a porta ") + port + QStringLiteral(" da impressora !");
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao abrir a porta %1 da impressora !").arg(port);
 }
 
 QString writeFailedMessage()
 {
-    return QStringLiteral("Problemas ao enviar dados para a impressora !");
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao enviar dados para a impressora !");
 }
 
 QString closeFailedMessage()
 {
-    return QStringLiteral("Problemas ao fechar a conexão com a impressora !");
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao fechar a conexão com a impressora !");
 }
 
 std::optional<QString> dosDevicePath(const QString& name)
@@ -638,12 +639,12 @@ bool SendFileToPort(const QString& fileName, const QString& port, const SyncMess
 
     QByteArray bytes;
     if (info.isDir()) {
-        tell(QStringLiteral("Problemas ao acessar o arquivo de impressão \"") + fileName + QStringLiteral("\"!"));
+        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao acessar o arquivo de impressão \"%1\"!").arg(fileName));
     } else {
         int error = 0;
         bytes = readFile(fileName, error);
         if (error)
-            tell(QStringLiteral("Problemas ao ler o arquivo de impressão \"") + fileName + QStringLiteral("\"!"));
+            tell(QCoreApplication::translate("PrinterTransport", "Problemas ao ler o arquivo de impressão \"%1\"!").arg(fileName));
     }
     bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
     if (bytes.isEmpty())
@@ -679,7 +680,7 @@ int SendFileToSpooler(const QString& fileName, const QString& printerName, const
     auto session = spooler::openSession();
     const QString name = printerName.isEmpty() ? session->defaultDestination() : printerName;
     if (name.isEmpty() || !session->openDestination(name)) {
-        tell(QStringLiteral("Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma "
+        tell(QCoreApplication::translate("PrinterTransport", "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma "
                             "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
                             "a porta \"LPT1\"!"));
         return codeOf(name.isEmpty() ? 0x0406 : session->lastError());
@@ -688,14 +689,14 @@ int SendFileToSpooler(const QString& fileName, const QString& printerName, const
     const QString title = QFileInfo(fileName).fileName();
     if (!session->createJob(title)) {
         const int code = codeOf(session->lastError());
-        tell(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!") + technicalCode(code));
+        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao adicionar a impressão na fila de Impressão!") + technicalCode(code));
         return code;
     }
 
     const auto transferFailed = [&](int code) {
         code = codeOf(code);
         session->cancelJob(); // a job without its document would wait in the queue for nothing
-        tell(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!") + technicalCode(code));
+        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao transferir dados da impressão para fila de Impressão!") + technicalCode(code));
         return code;
     };
     int readError = 0;
@@ -712,7 +713,7 @@ int SendFileToSpooler(const QString& fileName, const QString& printerName, const
     if (!session->finishDocument()) {
         const int code = codeOf(session->lastError());
         session->cancelJob();
-        tell(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!") + technicalCode(code));
+        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao escalonar impressão na fila de Impressão!") + technicalCode(code));
         return code;
     }
     return 0;

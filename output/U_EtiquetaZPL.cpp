@@ -7,6 +7,7 @@
 #include "shell/SharedRoutines.h"
 #include "shell/Text.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -301,8 +302,8 @@ private:
         for (const Piece& p : field_)
             size += p.text.size();
         if (size > kMaxLabelSize)
-            throw app::Error(QStringLiteral("A etiqueta preenchida passou de %1 MB. Verifique o Layout de "
-                                            "Etiqueta e os dados da etiqueta.")
+            throw app::Error(QCoreApplication::translate("EtiquetaZPL",
+                "A etiqueta preenchida passou de %1 MB. Verifique o Layout de Etiqueta e os dados da etiqueta.")
                                  .arg(kMaxLabelSize / (1024 * 1024)));
     }
 
@@ -382,7 +383,7 @@ std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
         q.open();
         if (q.eof())
             throw app::Error(
-                QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
+                QCoreApplication::translate("EtiquetaZPL", "Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
         prepared->sql = q.field(QStringLiteral("SQL")).toString();
         zpl203 = q.field(QStringLiteral("LAYOUT_ETIQUETA")).toString();
         zpl300 = q.field(QStringLiteral("LAYOUT_ETIQUETA_300dpi")).toString();
@@ -392,11 +393,11 @@ std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
     // 3. Checks; the layout's own statement must be filled in even when a fixed one is given.
     if (text::trimBlanks(prepared->sql).isEmpty())
         throw app::Error(
-            QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
+            QCoreApplication::translate("EtiquetaZPL", "O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
                 .arg(id));
     const auto emptyTemplate = [&](const QString& dpi) {
         return app::Error(
-            QStringLiteral("O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
+            QCoreApplication::translate("EtiquetaZPL", "O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
                 .arg(dpi, id));
     };
     if (resolution == QLatin1String("1") && text::trimBlanks(zpl203).isEmpty())
@@ -438,7 +439,7 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
     // 5. Every parameter of the statement must be supplied by the printing routine.
     for (const QString& name : names)
         if (!list.GetParam(name))
-            throw app::Error(QStringLiteral("Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
+            throw app::Error(QCoreApplication::translate("EtiquetaZPL", "Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
                                             "previsto na Rotina de Impressão")
                                  .arg(name, id));
 
@@ -457,7 +458,7 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
         }
         if (!ok)
             throw app::Error(
-                QStringLiteral("Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
+                QCoreApplication::translate("EtiquetaZPL", "Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
                     .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
     }
 

@@ -3,6 +3,8 @@
 #include "shell/SharedRoutines.h"
 #include "shell/Text.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -295,8 +297,9 @@ db::Query BuildRecordStatement(
     try {
         data.open();
     } catch (const db::DbError& e) {
-        throw FormattingError(QStringLiteral("Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : ")
-            + layout.descricao + QLatin1String("\n\n") + e.message());
+        throw FormattingError(QCoreApplication::translate("FormatacaoLayout",
+                                  "Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : %1\n\n%2")
+                                  .arg(layout.descricao, e.message()));
     }
     return data;
 }

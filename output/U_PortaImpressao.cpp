@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,13 +19,19 @@
 
 namespace {
 
-const QString notSelected = QStringLiteral("A porta de impressão não foi selecionada!");
-
-[[noreturn]] void ioError(const QString& action, const QFile& file)
+QString notSelected()
 {
-    throw app::Error(QStringLiteral("Erro de entrada/saída ao %1 o arquivo %2: %3")
-                         .arg(action, file.fileName(), file.errorString()));
+    return QCoreApplication::translate("PortaImpressao", "A porta de impressão não foi selecionada!");
 }
+
+// message: one of the texts below, with the file's name and the error.
+[[noreturn]] void ioError(const char* message, const QFile& file)
+{
+    throw app::Error(QCoreApplication::translate("PortaImpressao", message).arg(file.fileName(), file.errorString()));
+}
+const char* const kReadError = QT_TRANSLATE_NOOP("PortaImpressao", "Erro de entrada/saída ao ler o arquivo %1: %2");
+const char* const kRemoveError = QT_TRANSLATE_NOOP("PortaImpressao", "Erro de entrada/saída ao apagar o arquivo %1: %2");
+const char* const kCreateError = QT_TRANSLATE_NOOP("PortaImpressao", "Erro de entrada/saída ao criar o arquivo %1: %2");
 
 } // namespace
 
@@ -36,13 +43,13 @@ std::optional<QString> ReadPortName()
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
-        ioError(QStringLiteral("ler"), file);
+        ioError(kReadError, file);
     QByteArray line;
     char c;
     while (file.getChar(&c) && c != '\r' && c != '\n')
         line.append(c);
     if (file.error() != QFileDevice::NoError)
-        ioError(QStringLiteral("ler"), file);
+        ioError(kReadError, file);
     return text::trimBlanks(output::fromAnsi(line.mid(7)));
 }
 
@@ -50,7 +57,7 @@ QString RequirePortName()
 {
     auto port = ReadPortName();
     if (!port) {
-        ui::message(ui::Kind::Error, notSelected, ui::Buttons::Ok);
+        ui::message(ui::Kind::Error, notSelected(), ui::Buttons::Ok);
         ui::abortSilently();
     }
     return *port;
@@ -60,15 +67,15 @@ void WritePortName(const QString& port)
 {
     QFile file(PortIniPath());
     if (file.exists() && !file.remove())
-        ioError(QStringLiteral("apagar"), file);
+        ioError(kRemoveError, file);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        ioError(QStringLiteral("criar"), file);
+        ioError(kCreateError, file);
     const QByteArray content = "[PORTA] " + output::toAnsi(port);
     const bool written = file.write(content) == content.size() && file.flush();
     const QString writeError = file.errorString();
     file.close();
     if (!written)
-        throw app::Error(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1: %2")
+        throw app::Error(QCoreApplication::translate("PortaImpressao", "Erro de entrada/saída ao gravar o arquivo %1: %2")
                              .arg(file.fileName(), writeError));
 }
 
@@ -76,12 +83,12 @@ TF_PortaImpressao::TF_PortaImpressao(QWidget* parent)
     : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_PortaImpressao"));
-    setWindowTitle(QStringLiteral("Porta Impressão"));
+    setWindowTitle(tr("Porta Impressão"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
 
     b_OK = addToolButton(
-        QStringLiteral("b_OK"), QStringLiteral("&OK"), QStringLiteral("Confirma a Porta de Impressão"));
+        QStringLiteral("b_OK"), tr("&OK"), tr("Confirma a Porta de Impressão"));
     QFont bold = b_OK->font();
     bold.setBold(true);
     b_OK->setFont(bold);
@@ -90,7 +97,7 @@ TF_PortaImpressao::TF_PortaImpressao(QWidget* parent)
     b_OK->setPalette(navy);
     connect(b_OK, &QToolButton::clicked, this, [this] { ui::guard([this] { b_OKClick(); }); });
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Porta"), contentArea());
+    GroupBox1 = new QGroupBox(tr("Porta"), contentArea());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     ComboBox1 = new QComboBox(GroupBox1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -130,7 +137,7 @@ void TF_PortaImpressao::FormShow()
 void TF_PortaImpressao::b_OKClick()
 {
     if (ComboBox1->currentText().isEmpty()) {
-        ui::message(ui::Kind::Error, notSelected, ui::Buttons::Ok);
+        ui::message(ui::Kind::Error, notSelected(), ui::Buttons::Ok);
         ui::abortSilently();
     }
     WritePortName(ComboBox1->currentText());

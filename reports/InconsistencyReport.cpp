@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -10,8 +11,13 @@
 
 QString inconsistencyCaption(int column)
 {
-    static const char* const captions[] = { "Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição" };
-    return column >= 0 && column < kInconsistencyColumns ? QString::fromUtf8(captions[column]) : QString();
+    static const char* const captions[] = { QT_TRANSLATE_NOOP("InconsistencyReport", "Empresa"),
+        QT_TRANSLATE_NOOP("InconsistencyReport", "Data"), QT_TRANSLATE_NOOP("InconsistencyReport", "Chave"),
+        QT_TRANSLATE_NOOP("InconsistencyReport", "Espécie"), QT_TRANSLATE_NOOP("InconsistencyReport", "Documento"),
+        QT_TRANSLATE_NOOP("InconsistencyReport", "Descrição") };
+    return column >= 0 && column < kInconsistencyColumns
+        ? QCoreApplication::translate("InconsistencyReport", captions[column])
+        : QString();
 }
 
 bool inconsistencyRightAligned(int column) { return column == 0 || column == 2; }
@@ -33,8 +39,8 @@ constexpr ReportColumn kReportColumns[kColumns] = {
 constexpr double kHeaderHeight = 38.1;
 constexpr double kFooterHeight = 9.0;
 const QString kFontFamily = QStringLiteral("Arial");
-const QString kTitle = QStringLiteral("Relação Inconsistências Contabilização");
-const QString kProductCaption = QStringLiteral("Etiqueta Interna");
+QString reportTitle() { return QCoreApplication::translate("InconsistencyReport", "Relação Inconsistências Contabilização"); }
+QString productCaption() { return QCoreApplication::translate("InconsistencyReport", "Etiqueta Interna"); }
 
 class ReportPainter {
 public:
@@ -141,13 +147,13 @@ private:
         p_.setPen(Qt::black);
         // Header band.
         p_.setFont(font(14, true));
-        p_.drawText(QRectF(0, 0, width_, mm(8)), Qt::AlignRight | Qt::AlignVCenter, kTitle);
+        p_.drawText(QRectF(0, 0, width_, mm(8)), Qt::AlignRight | Qt::AlignVCenter, reportTitle());
         rule(mm(9.5));
         p_.setFont(font(9, false, true));
         p_.drawText(QRectF(0, mm(12), width_, mm(5)), Qt::AlignLeft | Qt::AlignVCenter,
-            QStringLiteral("Empresa: ") + report_.empresa);
+            QCoreApplication::translate("InconsistencyReport", "Empresa: %1").arg(report_.empresa));
         p_.drawText(QRectF(0, mm(17.5), width_, mm(5)), Qt::AlignLeft | Qt::AlignVCenter,
-            QStringLiteral("Período: ") + report_.periodo);
+            QCoreApplication::translate("InconsistencyReport", "Período: %1").arg(report_.periodo));
         rule(mm(31));
         p_.setFont(font(8));
         for (int c = 0; c < kColumns; ++c) {
@@ -168,11 +174,12 @@ private:
         rule(top + mm(1));
         p_.setFont(font(9));
         const QRectF band(0, top + mm(2), width_, mm(6));
-        p_.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, kProductCaption);
+        p_.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, productCaption());
         p_.drawText(band, Qt::AlignHCenter | Qt::AlignVCenter,
-            QStringLiteral("Emissão: ") + report_.printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+            QCoreApplication::translate("InconsistencyReport", "Emissão: %1")
+                .arg(report_.printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
         p_.drawText(
-            band, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Pag.: ") + QString::number(page_));
+            band, Qt::AlignRight | Qt::AlignVCenter, QCoreApplication::translate("InconsistencyReport", "Pag.: %1").arg(page_));
     }
 
     void newPage()
@@ -199,13 +206,13 @@ int InconsistencyReport::print(QPrinter& printer) const
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 19.05), QPageLayout::Millimeter);
-    printer.setDocName(kTitle);
+    printer.setDocName(reportTitle());
     QPainter painter;
     if (!painter.begin(&printer))
-        throw app::Error(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
+        throw app::Error(QCoreApplication::translate("InconsistencyReport", "Não foi possível iniciar a impressão do relatório."));
     ReportPainter pages(printer, painter, *this);
     const int count = pages.run();
     if (!painter.end())
-        throw app::Error(QStringLiteral("Não foi possível concluir a impressão do relatório."));
+        throw app::Error(QCoreApplication::translate("InconsistencyReport", "Não foi possível concluir a impressão do relatório."));
     return count;
 }

@@ -110,16 +110,16 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"));
-    setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
+    setWindowTitle(tr("Inconsistências Contábeis"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(885, 560 + Panel_ToolBar->height());
 
     addToolSeparator();
     B_Imprime = addToolButton(
-        QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
+        QStringLiteral("B_Imprime"), tr("&Imprime"), tr("Imprimir o relatório"));
     connect(B_Imprime, &QToolButton::clicked, this, [this] { ui::guard([this] { B_ImprimeClick(); }); });
-    B_SavePdf = addToolButton(QStringLiteral("B_SavePdf"), QStringLiteral("Salvar &PDF"),
-        QStringLiteral("Salvar o relatório em arquivo PDF"));
+    B_SavePdf = addToolButton(QStringLiteral("B_SavePdf"), tr("Salvar &PDF"),
+        tr("Salvar o relatório em arquivo PDF"));
     connect(B_SavePdf, &QToolButton::clicked, this, [this] { ui::guard([this] { B_SavePdfClick(); }); });
 
     auto* layout = new QVBoxLayout(contentArea());
@@ -159,8 +159,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     sEmpresaContabil = GetCompanyName(GetCurrentCompany().toDouble());
     // Both ends read the server's clock; normally the same day.
-    sPeriodoContabil = GetServerDateTime().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ")
-        + GetServerDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+    sPeriodoContabil = tr("%1 a %2").arg(GetServerDateTime().toString(QStringLiteral("dd/MM/yyyy")),
+        GetServerDateTime().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() = default;
@@ -188,7 +188,7 @@ void TF_ProcessarContabilizacaoInconsistencia::refreshGrid()
 
 QString TF_ProcessarContabilizacaoInconsistencia::totalText(int count)
 {
-    return QStringLiteral("Total:") + kBrazil.toString(count);
+    return tr("Total:%1").arg(kBrazil.toString(count));
 }
 
 InconsistencyReport TF_ProcessarContabilizacaoInconsistencia::Relatorio() const
@@ -205,7 +205,7 @@ void TF_ProcessarContabilizacaoInconsistencia::printToDefaultPrinter()
 {
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull())
-        throw app::Error(QStringLiteral("Nenhuma impressora padrão está configurada!"));
+        throw app::Error(tr("Nenhuma impressora padrão está configurada!"));
     QPrinter printer(target, QPrinter::HighResolution);
     Relatorio().print(printer);
 }
@@ -222,7 +222,7 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() { printToDefault
 
 void TF_ProcessarContabilizacaoInconsistencia::B_SavePdfClick()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar relatório em PDF"),
+    const QString path = QFileDialog::getSaveFileName(this, tr("Salvar relatório em PDF"),
         QStringLiteral("inconsistencias_contabeis.pdf"), QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty())
         savePdf(path);

@@ -78,7 +78,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Global_Form5"));
-    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    setWindowTitle(tr("<Inserir um Título>"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setSizeGripEnabled(false);
 
@@ -136,7 +136,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     setPalette(p);
 
     B_Sair
-        = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+        = addToolButton(QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a tela"));
     QFont bold = B_Sair->font();
     bold.setBold(true);
     B_Sair->setFont(bold);
@@ -147,7 +147,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    Sair1 = PopupMenu3->addAction(QStringLiteral("&Sair"));
+    Sair1 = PopupMenu3->addAction(tr("&Sair"));
     Sair1->setObjectName(QStringLiteral("Sair1"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     Sair1->setShortcutContext(Qt::WindowShortcut);

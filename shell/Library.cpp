@@ -79,7 +79,7 @@ void exportGuard(const char* where, F&& body) noexcept
 void requireStarted()
 {
     if (!DataModule_Library)
-        throw app::Error(QStringLiteral("O módulo de etiquetas não está iniciado."));
+        throw app::Error(QCoreApplication::translate("Library", "O módulo de etiquetas não está iniciado."));
 }
 
 // Clears the global reference, then destroys the object.
@@ -152,7 +152,7 @@ void ShowInternalLabelWindow(TF_ImpressaoEtiquetaInterna* window, bool modal)
     const QDateTime local = shell::localNow();
     if (server.addSecs(-kClockToleranceSecs) > local || server.addSecs(kClockToleranceSecs) < local)
         ui::message(ui::Kind::Warning,
-                    QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+                    QCoreApplication::translate("Library", "Data/hora do servidor é muito diferente do computador local."));
     else
         window->exec();
 }
@@ -195,7 +195,7 @@ __attribute__((visibility("default"))) void Ex_F_ImpressaoEtiquetaInterna(void*,
     exportGuard("Ex_F_ImpressaoEtiquetaInterna", [modal] {
         requireStarted();
         if (!haveWidgets())
-            throw app::Error(QStringLiteral("O processo não tem QApplication: a janela não pode ser aberta."));
+            throw app::Error(QCoreApplication::translate("Library", "O processo não tem QApplication: a janela não pode ser aberta."));
         // A demonstration host can ask for a lookup dialog instead of the main window.
         const QString lookupDemo = DataModule_Library->Database1->param(lookup::DemoParameter);
         if (!lookupDemo.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "shell/Globals.h"
 #include "shell/Text.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 #include <QRegularExpression>
 
@@ -117,7 +118,7 @@ QString chooseTerminalName(const QByteArray* clientName, const QByteArray& compu
 QString GetCompanyName(double code)
 {
     if (code <= 0)
-        return QStringLiteral("<Todas>");
+        return QCoreApplication::translate("SharedRoutines", "<Todas>");
     db::Query q = query(QStringLiteral(
         "SELECT razao_social AS nome FROM velox_fis.empresa WHERE codigo_empresa = CAST(:empresa AS numeric)"));
     q.bindFloat(QStringLiteral("empresa"), code);
@@ -158,7 +159,7 @@ double NextSequenceValue(const QString& name)
 {
     const QString trimmed = name.trimmed();
     const auto missing = [&trimmed] {
-        return app::Error(QStringLiteral("Sequence ") + trimmed + QStringLiteral(" não existe!"));
+        return app::Error(QCoreApplication::translate("SharedRoutines", "Sequence %1 não existe!").arg(trimmed));
     };
     // Only a (schema-qualified) name can reach the server, and only as a bind value.
     static const QRegularExpression identifier(
@@ -221,7 +222,7 @@ void AddToKeyList(int key, const QVariant& value)
                                  ? value.toDate().startOfDay()
                                  : value.toDateTime();
         if (!dt.isValid())
-            throw app::Error(QStringLiteral("Tipo de dado inválido!"));
+            throw app::Error(QCoreApplication::translate("SharedRoutines", "Tipo de dado inválido!"));
         text = shell::dateTimeToText(dt);
         // Short date ("dd/mm/yyyy"), optionally followed by " hh:mm:ss"; read without the
         // session's time zone or date style taking part.
@@ -242,7 +243,7 @@ void AddToKeyList(int key, const QVariant& value)
         text = QString::fromLocal8Bit(value.toByteArray());
         break;
     default:
-        throw app::Error(QStringLiteral("Tipo de dado inválido!"));
+        throw app::Error(QCoreApplication::translate("SharedRoutines", "Tipo de dado inválido!"));
     }
     db::Query q = query(sql);
     q.bindInt(QStringLiteral("CHAVE"), key);

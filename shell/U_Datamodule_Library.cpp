@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QRegularExpression>
@@ -13,17 +14,57 @@
 
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <mutex>
 
 TDataModule_Library* DataModule_Library = nullptr;
 
+// The translations are a resource of this (static) library: nothing references the resource's
+// own object file, so it is registered explicitly, once, outside any namespace.
+static void registerTranslationResource()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(etiqueta_translations);
+        return true;
+    }();
+    (void)registered;
+}
+
 // ---- language dispatcher --------------------------------------------------------------------
+
+namespace {
+
+// Suffix of the translation files of languages 2 and 3.
+QString languageCode(int language)
+{
+    switch (language) {
+    case 2:
+        return QStringLiteral("es");
+    case 3:
+        return QStringLiteral("en");
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
     : QObject(parent)
     , languages_{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}
 {
     setObjectName(QStringLiteral("siLangDispatcher_Main"));
+}
+
+TsiLangDispatcher::~TsiLangDispatcher() { removeTranslators(); }
+
+QString TsiLangDispatcher::translationFile(int language)
+{
+    const QString code = languageCode(language);
+    if (code.isEmpty())
+        return {};
+    registerTranslationResource();
+    return QStringLiteral(":/etiqueta_interna/translations/etiqueta_interna_%1.qm").arg(code);
 }
 
 void TsiLangDispatcher::setActiveLanguage(int language)
@@ -33,7 +74,44 @@ void TsiLangDispatcher::setActiveLanguage(int language)
     if (language == active_)
         return;
     active_ = language;
+    installTranslators(language);
     Q_EMIT activeLanguageChanged(language);
+}
+
+void TsiLangDispatcher::removeTranslators()
+{
+    for (std::unique_ptr<QTranslator>* t : {&module_, &qt_}) {
+        if (*t && QCoreApplication::instance())
+            QCoreApplication::removeTranslator(t->get());
+        t->reset();
+    }
+}
+
+void TsiLangDispatcher::installTranslators(int language)
+{
+    removeTranslators();
+    const QString file = translationFile(language);
+    if (!file.isEmpty() && QCoreApplication::instance()) {
+        auto module = std::make_unique<QTranslator>();
+        if (module->load(file)) {
+            // Qt's own texts first, so that the module's win where both have a text.
+            auto qt = std::make_unique<QTranslator>();
+            if (qt->load(QStringLiteral("qtbase_") + languageCode(language),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                QCoreApplication::installTranslator(qt.get());
+                qt_ = std::move(qt);
+            }
+            QCoreApplication::installTranslator(module.get());
+            module_ = std::move(module);
+        } else {
+            std::fprintf(stderr, "etiqueta_interna: translation %s not found; texts stay in Portuguese\n",
+                         qPrintable(file));
+        }
+    }
+    // Installing and removing translators posts LanguageChange to the open windows; they
+    // retranslate now, not at the next turn of an event loop the host may not run.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 // ---- localizer ------------------------------------------------------------------------------

@@ -16,24 +16,36 @@
 class QTranslator;
 
 // Active user-interface language of the module: 1 Portuguese, 2 Spanish, 3 English.
-// The module's windows carry Portuguese texts only, so changing it changes no window text;
-// it is kept for code that asks which language the host chose.
+// Portuguese is the source text of every window and message; for 2 and 3 the dispatcher
+// installs the module's translation (etiqueta_interna_es/en.qm, embedded in the library) and Qt's
+// own for its built-in texts, and removes them again for 1. Windows that are already open get a
+// LanguageChange event before setActiveLanguage returns; texts built after it come out in the
+// new language.
 class TsiLangDispatcher : public QObject {
     Q_OBJECT
 public:
     explicit TsiLangDispatcher(QObject* parent = nullptr);
+    ~TsiLangDispatcher() override;
 
     QStringList languages() const { return languages_; }
     int activeLanguage() const { return active_; }
     // Values outside 1..languages().size() select language 1.
     void setActiveLanguage(int language);
 
+    // The module's translation file of a language ("" for Portuguese, the source language).
+    static QString translationFile(int language);
+
 Q_SIGNALS:
     void activeLanguageChanged(int language);
 
 private:
+    void installTranslators(int language);
+    void removeTranslators();
+
     QStringList languages_;
     int active_ = 1;
+    std::unique_ptr<QTranslator> module_; // the module's texts
+    std::unique_ptr<QTranslator> qt_;     // Qt's built-in texts in the same language
 };
 
 // Translator of Qt's built-in texts (standard buttons, dialogs), loaded from the translation

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -61,7 +62,6 @@ TF_Erro::TF_Erro(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Erro"));
-    setWindowTitle(QStringLiteral("Mensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(479, 208);
     setAutoFillBackground(true);
@@ -91,7 +91,6 @@ TF_Erro::TF_Erro(QWidget* parent)
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("&OK"));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     SpeedButton1->setGeometry(width() - 16 - 75, height() - 12 - 28, 75, 28);
@@ -99,10 +98,10 @@ TF_Erro::TF_Erro(QWidget* parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
+    Copiarinformaestcnicas1 = PopupMenu1->addAction(QString());
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
     connect(Copiarinformaestcnicas1, &QAction::triggered, this, &TF_Erro::Copiarinformaestcnicas1Click);
-    Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
+    Fechar1 = PopupMenu1->addAction(QString());
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     Fechar1->setShortcuts({ QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) });
     Fechar1->setShortcutContext(Qt::WindowShortcut);
@@ -115,6 +114,23 @@ TF_Erro::TF_Erro(QWidget* parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& pos) { PopupMenu1->exec(mapToGlobal(pos)); });
+    retranslateUi();
+}
+
+void TF_Erro::retranslateUi()
+{
+    setWindowTitle(tr("Mensagem"));
+    SpeedButton1->setText(tr("&OK"));
+    Copiarinformaestcnicas1->setText(tr("Copiar informações técnicas"));
+    Fechar1->setText(tr("Fechar"));
+}
+
+void TF_Erro::changeEvent(QEvent* event)
+{
+    // The dialog is created at start-up, before the host tells the language.
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
 }
 
 void TF_Erro::Translate(const std::exception& error)
@@ -151,7 +167,7 @@ void TF_Erro::handleAccountingInconsistency()
     std::exception_ptr reportFailure;
     try {
         if (!accountingReport)
-            throw app::Error(QStringLiteral("O relatório de inconsistências contábeis não está disponível."));
+            throw app::Error(tr("O relatório de inconsistências contábeis não está disponível."));
         accountingReport();
     } catch (...) {
         reportFailure = std::current_exception();
@@ -173,10 +189,10 @@ void TF_Erro::setAccountingReport(AccountingReport show) { accountingReport = st
 QString TF_Erro::technicalInformation() const
 {
     const QString lines[] = {
-        QStringLiteral("****** Mensagem Exibida ******"),
+        tr("****** Mensagem Exibida ******"),
         Memo1->toPlainText(),
         QString(),
-        QStringLiteral("****** Mensagem Técnica ******"),
+        tr("****** Mensagem Técnica ******"),
         sMensagemTecnica,
     };
     QString text;

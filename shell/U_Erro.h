@@ -44,7 +44,11 @@ public Q_SLOTS:
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     void handleAccountingInconsistency();
 };
 

@@ -18,7 +18,7 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TF_MensagemPadrao"));
-    setWindowTitle(QStringLiteral("Mensagem"));
+    setWindowTitle(tr("Mensagem"));
     // Dialog border without border icons, always on top.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setFixedSize(710, 295);
@@ -48,12 +48,12 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnSim = new QPushButton(QStringLiteral("&Sim"), pnlMsg);
+    btnSim = new QPushButton(tr("&Sim"), pnlMsg);
     btnSim->setObjectName(QStringLiteral("btnSim"));
-    btnOk = new QPushButton(QStringLiteral("Ok"), pnlMsg);
+    btnOk = new QPushButton(tr("Ok"), pnlMsg);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
-    btnNao = new QPushButton(QStringLiteral("&Não"), pnlMsg);
+    btnNao = new QPushButton(tr("&Não"), pnlMsg);
     btnNao->setObjectName(QStringLiteral("btnNao"));
     for (QPushButton* b : { btnSim, btnOk, btnNao })
         buttons->addWidget(b);

@@ -5,6 +5,8 @@
 #include "platform/db/Statements.h"
 #include "platform/db/Values.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace db {
@@ -19,8 +21,8 @@ DbError::DbError(const QString& message, const QString& sqlState, const QString&
 
 QString ConnectionLost::sentence()
 {
-    return QStringLiteral("A conexão com o banco de dados foi perdida. O trabalho em andamento foi interrompido; "
-                          "feche a janela e abra o módulo novamente.");
+    return QCoreApplication::translate("db", "A conexão com o banco de dados foi perdida. O trabalho em andamento foi interrompido; "
+                                              "feche a janela e abra o módulo novamente.");
 }
 
 ConnectionLost::ConnectionLost(const QString& detail, const QString& sqlState, const QString& statement)
@@ -74,7 +76,7 @@ Database& Database::require(const QString& alias)
 {
     if (Database* database = byAlias(alias))
         return *database;
-    throw DbError(QStringLiteral("Banco de dados %1 não encontrado.").arg(alias), QString(), QString());
+    throw DbError(QCoreApplication::translate("db", "Banco de dados %1 não encontrado.").arg(alias), QString(), QString());
 }
 
 // ---- connection ---------------------------------------------------------------------------
@@ -159,12 +161,12 @@ PGconn* Database::handle()
     if (!conn_ && !adopted_)
         openOwn();
     if (!conn_)
-        throw ConnectionLost(QStringLiteral("Sem conexão com o banco de dados (%1).").arg(alias_),
+        throw ConnectionLost(QCoreApplication::translate("db", "Sem conexão com o banco de dados (%1).").arg(alias_),
                              QStringLiteral("08003"), QString());
     if (pq::isBad(conn_)) {
         QString why = pq::connectionError(conn_);
         if (why.isEmpty())
-            why = QStringLiteral("Conexão com o banco de dados perdida (%1).").arg(alias_);
+            why = QCoreApplication::translate("db", "Conexão com o banco de dados perdida (%1).").arg(alias_);
         throw ConnectionLost(why, QStringLiteral("08006"), QString());
     }
     return conn_;
@@ -183,7 +185,7 @@ void Database::openOwn()
     QString parseError;
     pq::OptionsHandle options = pq::parseConninfo(conninfo.toUtf8(), &parseError);
     if (!options) // libpq's text may quote a piece of the string, which can hold a password
-        throw ConnectionLost(QStringLiteral("Parâmetros de conexão inválidos (%1).").arg(alias_),
+        throw ConnectionLost(QCoreApplication::translate("db", "Parâmetros de conexão inválidos (%1).").arg(alias_),
                              QStringLiteral("08001"), QString());
 
     const QString user = param(QStringLiteral("USER NAME"));
@@ -212,7 +214,7 @@ void Database::openOwn()
 
     pq::ConnHandle c = pq::connect(keys, values);
     if (pq::isBad(c.get()))
-        throw ConnectionLost(QStringLiteral("Não foi possível conectar ao banco de dados (%1): %2")
+        throw ConnectionLost(QCoreApplication::translate("db", "Não foi possível conectar ao banco de dados (%1): %2")
                                  .arg(alias_, pq::connectionError(c.get())),
                              QStringLiteral("08001"), QString());
 
@@ -234,7 +236,7 @@ void Database::execute(const QString& sql)
 {
     const QString fault = detail::textFault(sql);
     if (!fault.isEmpty())
-        throw DbError(QStringLiteral("O comando %1.").arg(fault), QString(), sql);
+        throw DbError(QCoreApplication::translate("db", "O comando %1.").arg(fault), QString(), sql);
     std::lock_guard lock(*mutex_);
     PGconn* c = handle();
     pq::Result r = pq::exec(c, sql.toUtf8());
@@ -280,7 +282,7 @@ void Database::atomically(const std::function<void()>& f)
                               : QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint));
         } catch (...) {
         }
-        throw DbError(QStringLiteral("Transação desfeita: um comando dentro dela falhou."),
+        throw DbError(QCoreApplication::translate("db", "Transação desfeita: um comando dentro dela falhou."),
                       QStringLiteral("25P02"), QString());
     }
     execute(outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint);

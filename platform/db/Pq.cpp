@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 
+#include <QCoreApplication>
+
 namespace db::pq {
 
 namespace {
@@ -141,11 +143,11 @@ void raise(const Result& r, PGconn* c, const QString& statement)
     QString state = r.sqlState();
     if (isBad(c)) {
         if (message.isEmpty())
-            message = QStringLiteral("Conexão com o banco de dados perdida.");
+            message = QCoreApplication::translate("db", "Conexão com o banco de dados perdida.");
         throw ConnectionLost(message, state.isEmpty() ? QStringLiteral("08006") : state, statement);
     }
     if (message.isEmpty())
-        message = QStringLiteral("Erro desconhecido do banco de dados.");
+        message = QCoreApplication::translate("db", "Erro desconhecido do banco de dados.");
     throwError(message, state, statement);
 }
 

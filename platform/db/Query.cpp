@@ -4,6 +4,7 @@
 #include "platform/db/Statements.h"
 #include "platform/db/Values.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <cstring>
@@ -117,11 +118,11 @@ void Query::Impl::run(Database& db, const QString& statement)
 {
     drop();
     if (!textFault.isEmpty())
-        throw DbError(QStringLiteral("O comando %1.").arg(textFault), QString(), statement);
+        throw DbError(QCoreApplication::translate("db", "O comando %1.").arg(textFault), QString(), statement);
     pq::Params p;
     for (qsizetype i = 0; i < parsed.names.size(); ++i) {
         if (!bound[i])
-            throw DbError(QStringLiteral("O parâmetro :%1 não recebeu valor.").arg(parsed.names[i]),
+            throw DbError(QCoreApplication::translate("db", "O parâmetro :%1 não recebeu valor.").arg(parsed.names[i]),
                           QString(), statement);
         p.values.push_back(values[i].bytes);
         p.nulls.push_back(values[i].null);
@@ -237,12 +238,12 @@ void Query::bind(const QString& name, const QVariant& value, Type type)
 {
     const int i = d_->paramIndex(name);
     if (i < 0)
-        throw DbError(QStringLiteral("O comando não tem o parâmetro :%1.").arg(name), QString(), sql_);
+        throw DbError(QCoreApplication::translate("db", "O comando não tem o parâmetro :%1.").arg(name), QString(), sql_);
     detail::Encoded e;
     QString why;
     if (!detail::encode(value, type, &e, &why))
-        throw DbError(why.isEmpty() ? QStringLiteral("Valor inválido para o parâmetro :%1: %2").arg(name, value.toString())
-                                    : QStringLiteral("Valor inválido para o parâmetro :%1: %2.").arg(name, why),
+        throw DbError(why.isEmpty() ? QCoreApplication::translate("db", "Valor inválido para o parâmetro :%1: %2").arg(name, value.toString())
+                                    : QCoreApplication::translate("db", "Valor inválido para o parâmetro :%1: %2.").arg(name, why),
                       QString(), sql_);
     d_->values[i] = e;
     d_->bound[i] = true;
@@ -307,7 +308,7 @@ int Query::row() const
 void Query::seek(int row)
 {
     if (row < 0 || row >= d_->rows)
-        throw DbError(QStringLiteral("Linha %1 fora do resultado (%2 linhas).").arg(row).arg(d_->rows),
+        throw DbError(QCoreApplication::translate("db", "Linha %1 fora do resultado (%2 linhas).").arg(row).arg(d_->rows),
                       QString(), sql_);
     d_->cursor = row;
     d_->eof = false;
@@ -321,14 +322,14 @@ int Query::fieldCount() const
 QString Query::fieldName(int col) const
 {
     if (col < 0 || col >= fieldCount())
-        throw DbError(QStringLiteral("Coluna %1 fora do resultado.").arg(col), QString(), sql_);
+        throw DbError(QCoreApplication::translate("db", "Coluna %1 fora do resultado.").arg(col), QString(), sql_);
     return d_->names[col];
 }
 
 Type Query::fieldType(int col) const
 {
     if (col < 0 || col >= fieldCount())
-        throw DbError(QStringLiteral("Coluna %1 fora do resultado.").arg(col), QString(), sql_);
+        throw DbError(QCoreApplication::translate("db", "Coluna %1 fora do resultado.").arg(col), QString(), sql_);
     return d_->types[col];
 }
 
@@ -340,19 +341,19 @@ bool Query::hasField(const QString& name) const
 Field Query::field(const QString& name) const
 {
     if (!d_->open)
-        throw DbError(QStringLiteral("A consulta não está aberta."), QString(), sql_);
+        throw DbError(QCoreApplication::translate("db", "A consulta não está aberta."), QString(), sql_);
     const int col = d_->columnOf.value(name.toUpper(), -1);
     if (col < 0)
-        throw DbError(QStringLiteral("Campo %1 não encontrado.").arg(name), QString(), sql_);
+        throw DbError(QCoreApplication::translate("db", "Campo %1 não encontrado.").arg(name), QString(), sql_);
     return field(col);
 }
 
 Field Query::field(int col) const
 {
     if (!d_->open)
-        throw DbError(QStringLiteral("A consulta não está aberta."), QString(), sql_);
+        throw DbError(QCoreApplication::translate("db", "A consulta não está aberta."), QString(), sql_);
     if (col < 0 || col >= fieldCount())
-        throw DbError(QStringLiteral("Coluna %1 fora do resultado.").arg(col), QString(), sql_);
+        throw DbError(QCoreApplication::translate("db", "Coluna %1 fora do resultado.").arg(col), QString(), sql_);
     if (d_->rows == 0)
         return Field(d_->names[col], d_->nulls[col]);
     return d_->fieldAt(d_->cursor, col);
@@ -361,7 +362,7 @@ Field Query::field(int col) const
 Field Query::value(int row, int col) const
 {
     if (row < 0 || row >= d_->rows || col < 0 || col >= fieldCount())
-        throw DbError(QStringLiteral("Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
+        throw DbError(QCoreApplication::translate("db", "Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
                       QString(), sql_);
     return d_->fieldAt(row, col);
 }
@@ -369,7 +370,7 @@ Field Query::value(int row, int col) const
 QVariant Query::cell(int row, int col) const
 {
     if (row < 0 || row >= d_->rows || col < 0 || col >= fieldCount())
-        throw DbError(QStringLiteral("Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
+        throw DbError(QCoreApplication::translate("db", "Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
                       QString(), sql_);
     return d_->cellAt(row, col);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Pq.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 
@@ -366,13 +367,13 @@ QString textFault(QStringView s)
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c.isNull())
-            return QStringLiteral("contém o caractere nulo (U+0000) na posição %1").arg(i + 1);
+            return QCoreApplication::translate("db", "contém o caractere nulo (U+0000) na posição %1").arg(i + 1);
         if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
             ++i;
             continue;
         }
         if (c.isSurrogate())
-            return QStringLiteral("contém um substituto UTF-16 isolado (U+%1) na posição %2")
+            return QCoreApplication::translate("db", "contém um substituto UTF-16 isolado (U+%1) na posição %2")
                 .arg(QString::number(c.unicode(), 16).toUpper())
                 .arg(i + 1);
     }
@@ -382,7 +383,7 @@ QString textFault(QStringView s)
 QString utf8Fault(QByteArrayView s)
 {
     const auto bad = [&](qsizetype at) {
-        return QStringLiteral("não é UTF-8 válido (byte 0x%1 na posição %2)")
+        return QCoreApplication::translate("db", "não é UTF-8 válido (byte 0x%1 na posição %2)")
             .arg(QString::number(uchar(s[at]), 16).toUpper().rightJustified(2, u'0'))
             .arg(at + 1);
     };
@@ -390,7 +391,7 @@ QString utf8Fault(QByteArrayView s)
     for (qsizetype i = 0; i < n;) {
         const uchar b = uchar(s[i]);
         if (b == 0)
-            return QStringLiteral("contém o caractere nulo (U+0000) na posição %1").arg(i + 1);
+            return QCoreApplication::translate("db", "contém o caractere nulo (U+0000) na posição %1").arg(i + 1);
         if (b < 0x80) {
             ++i;
             continue;
@@ -432,8 +433,8 @@ namespace {
 
 QString notFinite(double d)
 {
-    return QStringLiteral("número não finito (%1)")
-        .arg(std::isnan(d) ? QStringLiteral("NaN") : d > 0 ? QStringLiteral("+infinito") : QStringLiteral("-infinito"));
+    return QCoreApplication::translate("db", "número não finito (%1)")
+        .arg(std::isnan(d) ? QStringLiteral("NaN") : d > 0 ? QCoreApplication::translate("db", "+infinito") : QCoreApplication::translate("db", "-infinito"));
 }
 
 bool isString(const QVariant& v)
@@ -562,7 +563,7 @@ bool encode(const QVariant& v, Type type, Encoded* out, QString* why)
             break;
         }
         if (!fault.isEmpty())
-            return refuse(isString(v) ? QStringLiteral("o texto ") + fault : fault);
+            return refuse(isString(v) ? QCoreApplication::translate("db", "o texto %1").arg(fault) : fault);
     }
     if (isString(v) && type != Type::Bytes && v.toString().isEmpty()) {
         out->null = true;

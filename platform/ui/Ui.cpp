@@ -73,26 +73,26 @@ namespace {
             break;
         }
         QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
-        // Our own buttons, so the texts are Portuguese whatever translator is loaded.
+        // Our own buttons, so the texts follow the module's language, not Qt's.
         QPushButton* ok = nullptr;
         QPushButton* yes = nullptr;
         QPushButton* no = nullptr;
         QPushButton* cancel = nullptr;
         switch (buttons) {
         case Buttons::Ok:
-            ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            ok = box.addButton(QCoreApplication::translate("ui", "OK"), QMessageBox::AcceptRole);
             box.setDefaultButton(ok);
             box.setEscapeButton(ok);
             break;
         case Buttons::YesNo:
-            yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
-            no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+            yes = box.addButton(QCoreApplication::translate("ui", "&Sim"), QMessageBox::YesRole);
+            no = box.addButton(QCoreApplication::translate("ui", "&Não"), QMessageBox::NoRole);
             box.setDefaultButton(yes);
             box.setEscapeButton(no);
             break;
         case Buttons::OkCancel:
-            ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-            cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+            ok = box.addButton(QCoreApplication::translate("ui", "OK"), QMessageBox::AcceptRole);
+            cancel = box.addButton(QCoreApplication::translate("ui", "Cancelar"), QMessageBox::RejectRole);
             box.setDefaultButton(ok);
             box.setEscapeButton(cancel);
             break;
@@ -245,7 +245,7 @@ void runOnUiThread(const std::function<void()>& f)
         handoff->finished.wait(lk, [&] { return handoff->done; });
     if (!posted || !handoff->ran)
         throw app::Error(
-            QStringLiteral("Não foi possível executar a operação na linha de execução da tela."));
+            QCoreApplication::translate("ui", "Não foi possível executar a operação na linha de execução da tela."));
     if (handoff->failure)
         std::rethrow_exception(handoff->failure);
 }
