@@ -1,11 +1,15 @@
 #include "generator/GeneratorPool.h"
 
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <thread>
 #include <vector>
@@ -125,6 +129,7 @@ struct Pool {
     int limit = 8;
     bool stopThreads = false;
     std::atomic<bool> shuttingDown { false };
+    int notPrintedAtExit = 0; // labels of the jobs ended or dropped by ShutdownGenerators
     std::mutex shutdownMutex; // one ShutdownGenerators at a time
 
     bool emptyLocked() const { return portQueue.empty() && otherQueue.empty() && running.empty(); }
@@ -173,6 +178,12 @@ PooledJob* takeRunnableLocked(Pool& p)
 
 void finishJob(PooledJob* job)
 {
+    Pool& p = pool();
+    if (p.shuttingDown.load()) {
+        const int left = job->labelsNotPrinted();
+        std::lock_guard lk(p.m);
+        p.notPrintedAtExit += left;
+    }
     const bool port = job->usesPortLock();
     const auto ticket = job->portTicket;
     delete job;
@@ -322,11 +333,18 @@ bool WaitForGenerators(int timeoutMs)
     }
 }
 
-void ShutdownGenerators()
+int ShutdownGenerators()
 {
     Pool& p = pool();
     std::lock_guard once(p.shutdownMutex);
+    {
+        std::lock_guard lk(p.m);
+        p.notPrintedAtExit = 0;
+    }
     p.shuttingDown.store(true);
+    bool ok = false;
+    const double seconds = app::setting(QStringLiteral("generator/exit_wait"), 10).toDouble(&ok);
+    WaitForGenerators(ok && seconds >= 0 ? int(std::min(seconds, 3600.0) * 1000) : 10000);
     RequestGeneratorsTermination();
     WaitForGenerators(-1);
     std::vector<std::thread> threads;
@@ -342,7 +360,20 @@ void ShutdownGenerators()
         std::lock_guard lk(p.m);
         p.stopThreads = false;
     }
+    int notPrinted = 0;
+    {
+        std::lock_guard lk(p.m);
+        notPrinted = std::exchange(p.notPrintedAtExit, 0);
+    }
     p.shuttingDown.store(false);
+    if (notPrinted > 0) {
+        const QString text = QStringLiteral("Encerramento do módulo: %1 etiqueta(s) na fila não foram impressas.")
+                                 .arg(notPrinted);
+        std::fprintf(stderr, "etiqueta_interna: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        app::logLine(text);
+    }
+    return notPrinted;
 }
 
 PortLockHolder::PortLockHolder()

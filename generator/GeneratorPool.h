@@ -76,6 +76,8 @@ public:
     virtual bool usesPortLock() const = 0;
     // Ends the job before its next unit of work (it finishes what it is doing).
     virtual void requestTermination() = 0;
+    // Labels the job was to print and did not (all of them before it ran).
+    virtual int labelsNotPrinted() const { return 0; }
 
     // Place in the port lock's line, set by the pool for jobs that use it.
     TFixCriticalSection::Ticket portTicket = 0;
@@ -107,6 +109,9 @@ void RequestGeneratorsTermination();
 // Waits until no job is queued or running; -1 waits without limit. On the user-interface thread it
 // keeps serving events meanwhile (jobs wait for their user-interface steps). True when idle.
 bool WaitForGenerators(int timeoutMs = -1);
-// For LibExit: ends every job (as RequestGeneratorsTermination, user-interface steps skipped),
-// waits for them and joins the pool's threads, so no thread outlives the library.
-void ShutdownGenerators();
+// For LibExit: lets the queued and running jobs print for at most the setting generator/exit_wait
+// (seconds, default 10; user-interface steps skipped, no new job accepted), then ends every job
+// (as RequestGeneratorsTermination), waits for them and joins the pool's threads, so no thread
+// outlives the library. Returns how many labels of those jobs were not printed; when there are
+// any, standard error and the module's log say so.
+int ShutdownGenerators();

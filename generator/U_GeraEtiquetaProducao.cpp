@@ -84,7 +84,7 @@ TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& job, boo
 {
     // LibExit ends the runs (and joins their threads) before the module's objects go away.
     static std::once_flag exitHook;
-    std::call_once(exitHook, [] { shell::addExitHook(ShutdownGenerators); });
+    std::call_once(exitHook, [] { shell::addExitHook([] { ShutdownGenerators(); }); });
     auto* generator = new TGeraEtiquetaTesteira(job, etiquetaInterna);
     generator->prepared_ = std::move(layout);
     generator->outcome_ = std::move(outcome);
@@ -203,6 +203,8 @@ void TGeraEtiquetaTesteira::Execute()
                 }
                 if (!printed && etiqueta.seta2ViaImpressa)
                     production::UndoSecondCopy(dataBaseNameThread, mark);
+                if (printed)
+                    labelsPrinted_.fetch_add(1);
             }
             StepProgressBar();
             ShowProgressText();

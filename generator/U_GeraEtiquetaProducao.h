@@ -35,6 +35,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -275,6 +276,10 @@ private:
     void run() override;
     bool usesPortLock() const override { return !etiqueta.usaSpoolImpressora; }
     void requestTermination() override { Terminate(); }
+    int labelsNotPrinted() const override
+    {
+        return etiqueta.imprimeTesteira ? std::max(0, std::max(1, etiqueta.qtdEtiquetas) - labelsPrinted_.load()) : 0;
+    }
 
     void Execute();
     void PrepareRun();
@@ -313,6 +318,7 @@ private:
     void onUiThread(const std::function<void()>& step);
 
     std::atomic<bool> terminated_ { false };
+    std::atomic<int> labelsPrinted_ { 0 }; // labels of this job that reached the printer
     std::shared_ptr<const PreparedLayout> prepared_; // given by the caller
     std::shared_ptr<PrintRunOutcome> outcome_; // the print run's, when it has one
     bool outcomeTold_ = false; // this job's label was told to the run

@@ -106,9 +106,36 @@ void Database::adopt(PGconn* handle)
     close();
     conn_ = handle;
     adopted_ = true;
-    // The host normally talks UTF-8 already; our texts are UTF-8 either way.
-    if (!pq::isBad(conn_) && pq::parameterStatus(conn_, "client_encoding") != QLatin1String("UTF8"))
-        PQsetClientEncoding(conn_, "UTF8");
+    // The host normally talks UTF-8 already; our texts are UTF-8 either way (see Use).
+    hostEncoding_.clear();
+    if (!pq::isBad(conn_)) {
+        const QString encoding = pq::parameterStatus(conn_, "client_encoding");
+        if (!encoding.isEmpty() && encoding != QLatin1String("UTF8"))
+            hostEncoding_ = encoding.toLatin1();
+    }
+}
+
+Database::Use::Use(Database& db)
+    : db_(db)
+    , lock_(*db.mutex_)
+    , conn_(db.handle())
+{
+    if (db_.useDepth_++ == 0 && db_.adopted_ && !db_.hostEncoding_.isEmpty()
+        && pq::parameterStatus(conn_, "client_encoding") != QLatin1String("UTF8")
+        && PQsetClientEncoding(conn_, "UTF8") != 0) {
+        --db_.useDepth_;
+        throw ConnectionLost(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), QStringLiteral("08006"), QString());
+    }
+}
+
+Database::Use::~Use()
+{
+    if (--db_.useDepth_ > 0 || !db_.adopted_ || db_.hostEncoding_.isEmpty() || db_.conn_ != conn_ || pq::isBad(conn_))
+        return;
+    // Inside a transaction that failed the server refuses the change; its rollback brings the
+    // host's encoding back then.
+    if (pq::parameterStatus(conn_, "client_encoding") != QString::fromLatin1(db_.hostEncoding_))
+        PQsetClientEncoding(conn_, db_.hostEncoding_.constData());
 }
 
 void Database::close()
@@ -237,8 +264,8 @@ void Database::execute(const QString& sql)
     const QString fault = detail::textFault(sql);
     if (!fault.isEmpty())
         throw DbError(QCoreApplication::translate("db", "O comando %1.").arg(fault), QString(), sql);
-    std::lock_guard lock(*mutex_);
-    PGconn* c = handle();
+    const Use use(*this);
+    PGconn* c = use.handle();
     pq::Result r = pq::exec(c, sql.toUtf8());
     pq::check(r, c, sql);
 }
@@ -251,8 +278,8 @@ int Database::preparedStatements() const
 
 void Database::atomically(const std::function<void()>& f)
 {
-    std::lock_guard lock(*mutex_);
-    PGconn* c = handle();
+    const Use use(*this);
+    PGconn* c = use.handle();
     // Our own transaction only when the session has none; otherwise a savepoint inside it, so
     // we never commit or roll back work that is not ours.
     const bool outermost = txDepth_ == 0 && PQtransactionStatus(c) == PQTRANS_IDLE;

@@ -71,8 +71,10 @@ public:
     static Database& require(const QString& alias);
 
     // Adopts a connection owned by someone else (the host). The after-connect handler does not run.
-    // Its client encoding is switched to UTF8 when it is not. Until close(), statements use this
-    // handle only: a null or broken one gives ConnectionLost (no connection of our own instead).
+    // The host's client encoding stays as it is: when it is not UTF8, the module's statements
+    // switch the session to UTF8 for their time and give the host's back afterwards. Until
+    // close(), statements use this handle only: a null or broken one gives ConnectionLost (no
+    // connection of our own instead).
     void adopt(PGconn* handle);
     // Forgets the connection (closing it only when it is our own). A handle that is not ours is
     // never touched again: statements prepared on the host's session stay there, and are used
@@ -113,6 +115,21 @@ public:
 
 private:
     friend class Query;
+    // The module's use of the connection, with the mutex held: the live handle, in UTF8 for the
+    // time of the outermost use (see adopt()).
+    class Use {
+    public:
+        explicit Use(Database& db);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        PGconn* handle() const { return conn_; }
+
+    private:
+        Database& db_;
+        std::lock_guard<std::recursive_mutex> lock_;
+        PGconn* conn_;
+    };
     void openOwn();
     QString alias_;
     QStringList params_;
@@ -120,6 +137,8 @@ private:
     bool own_ = false;
     bool adopted_ = false;
     int txDepth_ = 0;
+    int useDepth_ = 0;
+    QByteArray hostEncoding_; // of the adopted session, when it is not UTF8
     std::unique_ptr<std::recursive_mutex> mutex_;
     std::unique_ptr<pq::Statements> statements_;
 };

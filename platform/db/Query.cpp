@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <cstring>
+#include <optional>
 
 namespace db {
 
@@ -130,15 +131,15 @@ void Query::Impl::run(Database& db, const QString& statement)
         p.formats.push_back(values[i].format);
     }
 
-    std::lock_guard lock(db.mutex());
-    PGconn* c = nullptr;
+    std::optional<Database::Use> use;
     try {
-        c = db.handle();
+        use.emplace(db);
     } catch (const ConnectionLost& e) {
         if (!e.statement().isEmpty()) // from the after-connect handler's own statements
             throw;
         throw ConnectionLost(e.message(), e.sqlState(), statement);
     }
+    PGconn* c = use->handle();
     pq::Result r = db.statements_->run(c, text, p);
     pq::check(r, c, statement);
     dateStyle = detail::DateStyle::fromSetting(pq::parameterStatus(c, "DateStyle"));

@@ -5,17 +5,20 @@
 #include "platform/db/Database.h"
 #include "shell/Globals.h"
 #include "support/TestDb.h"
+#include "ui/StderrCapture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
 
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -150,6 +153,23 @@ class GeneratorTest : public QObject {
         std::lock_guard lk(m);
         return std::exchange(finished, {});
     }
+
+    // Settings for LibExit's wait (seconds) and the module's log, while it lives.
+    struct ExitSettings {
+        QTemporaryDir dir;
+        QString log = dir.filePath(QStringLiteral("modulo.log"));
+        QByteArray previous = qgetenv("ETIQUETA_SETTINGS");
+        explicit ExitSettings(double waitSeconds)
+        {
+            QFile ini(dir.filePath(QStringLiteral("settings.ini")));
+            if (!ini.open(QIODevice::WriteOnly))
+                qFatal("cannot write the settings");
+            ini.write(QStringLiteral("[generator]\nexit_wait=%1\n[log]\nfile=%2\n").arg(waitSeconds).arg(log).toUtf8());
+            ini.close();
+            qputenv("ETIQUETA_SETTINGS", QFile::encodeName(ini.fileName()));
+        }
+        ~ExitSettings() { qputenv("ETIQUETA_SETTINGS", previous); }
+    };
 
 private Q_SLOTS:
     void initTestCase()
@@ -342,6 +362,42 @@ private Q_SLOTS:
         QVERIFY(runs[1 - failed].terminado && runs[1 - failed].impressa);
     }
 
+    // LibExit with jobs still queued: they get the exit wait to print; what is left after it is
+    // ended, counted, and written to standard error and the module's log.
+    void exitWaitsForQueuedJobsThenCountsWhatIsLeft()
+    {
+        const ExitSettings settings(0.5);
+        const QString log = settings.log;
+
+        // Jobs that print within the wait do.
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(boxJob(2, QStringLiteral("antes")), false));
+        QCOMPARE(ShutdownGenerators(), 0);
+        QCOMPARE(printer->bytes(), QByteArray("^XA^FDantes^FS^XZ\r\n^XA^FDantes^FS^XZ\r\n"));
+        QVERIFY(!QFile::exists(log));
+
+        // Jobs held up by the printer past the wait: the running one ends before its first label,
+        // the queued one never starts.
+        printer->clear();
+        PortLock().Acquire();
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(boxJob(3, QStringLiteral("presa")), false));
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(boxJob(2, QStringLiteral("fila")), false));
+        std::thread printerBack([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            PortLock().Release();
+        });
+        StderrCapture err;
+        const int notPrinted = ShutdownGenerators();
+        printerBack.join();
+        QCOMPARE(notPrinted, 5);
+        QCOMPARE(printer->bytes(), QByteArray());
+        const QString expected = QStringLiteral("Encerramento do módulo: 5 etiqueta(s) na fila não foram impressas.");
+        QVERIFY2(err.text().contains(expected), qPrintable(err.text()));
+        QFile written(log);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(written.readAll()).contains(expected));
+        takeFinished();
+    }
+
     // Termination requested during a label lets it finish and starts no further label.
     void terminationTakesEffectBetweenLabels()
     {
@@ -473,10 +529,11 @@ private Q_SLOTS:
         QCOMPARE(printer->bytes(), QByteArray());
     }
 
-    // LibExit's clean-up ends a running job after its current label, drops the queued ones and
-    // joins the generator threads.
+    // LibExit's clean-up, once its wait is over, ends a running job after its current label,
+    // drops the queued ones and joins the generator threads.
     void libraryExitEndsTheRuns()
     {
+        const ExitSettings settings(0);
         FakeList summary;
         TEtiqueta job;
         job.numeroCaixa = QStringLiteral("ISENTO");

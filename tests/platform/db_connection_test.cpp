@@ -24,7 +24,7 @@ private Q_SLOTS:
 
     void aliasRegistry();
     void adoptLeavesTheHostsConnectionOpen();
-    void adoptSwitchesClientEncodingToUtf8();
+    void adoptKeepsTheHostsClientEncoding();
     void ownConnectionRunsAfterConnect();
     void failedAfterConnectDropsTheConnection();
     void userNameAndPasswordAreKeywords();
@@ -120,18 +120,20 @@ void DbConnectionTest::adoptLeavesTheHostsConnectionOpen()
     PQclear(r);
 }
 
-void DbConnectionTest::adoptSwitchesClientEncodingToUtf8()
+void DbConnectionTest::adoptKeepsTheHostsClientEncoding()
 {
     PGconn* host = testDb_->connect();
     QCOMPARE(PQsetClientEncoding(host, "LATIN1"), 0);
     Database database(QStringLiteral("encoding_test"));
     database.adopt(host);
-    QCOMPARE(QByteArray(PQparameterStatus(host, "client_encoding")), QByteArray("UTF8"));
+    QCOMPARE(QByteArray(PQparameterStatus(host, "client_encoding")), QByteArray("LATIN1"));
     Query q(database, QStringLiteral("select :t as t, length(:t) as n"));
     q.bindText(QStringLiteral("t"), QStringLiteral("Ação€"));
     q.open();
     QCOMPARE(q.field("t").toString(), QStringLiteral("Ação€"));
     QCOMPARE(q.field("n").toInt(), 5);
+    // The host's encoding is back once the module's statement is over.
+    QCOMPARE(QByteArray(PQparameterStatus(host, "client_encoding")), QByteArray("LATIN1"));
 }
 
 void DbConnectionTest::ownConnectionRunsAfterConnect()

@@ -148,6 +148,31 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
+    // A host session in another client encoding keeps it: the module's statements run in UTF8
+    // (its texts arrive whole) and the host's encoding is back after each of them, also after
+    // a transaction and after a statement that failed.
+    void dbSyncKeepsTheHostsClientEncoding()
+    {
+        QCOMPARE(PQsetClientEncoding(host, "LATIN1"), 0);
+        const auto restore = qScopeGuard([this] { PQsetClientEncoding(host, "UTF8"); });
+        DBSync(nullptr, host, nullptr);
+        QCOMPARE(QString::fromLatin1(PQparameterStatus(host, "client_encoding")), QStringLiteral("LATIN1"));
+
+        db::Database& d = *DataModule_Library->Database1;
+        const QString text = QStringLiteral("Acém ação ĝ €");
+        db::Query q(QStringLiteral("Data_Base"), QStringLiteral("SELECT :t || '✓' AS t"));
+        q.bindText(QStringLiteral("t"), text);
+        q.open();
+        QCOMPARE(q.field(0).toString(), text + QStringLiteral("✓"));
+        QCOMPARE(QString::fromLatin1(PQparameterStatus(host, "client_encoding")), QStringLiteral("LATIN1"));
+
+        d.atomically([&] { d.execute(QStringLiteral("SELECT 'ĝ'")); });
+        QCOMPARE(QString::fromLatin1(PQparameterStatus(host, "client_encoding")), QStringLiteral("LATIN1"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, d.execute(QStringLiteral("SELECT * FROM sem_tabela_ĝ")));
+        QCOMPARE(QString::fromLatin1(PQparameterStatus(host, "client_encoding")), QStringLiteral("LATIN1"));
+        QVERIFY(messages.isEmpty());
+    }
+
     void dbSyncWithoutConnectionReportsAndReturns()
     {
         putSessionRows({{"LANGUAGE", "2"}});
