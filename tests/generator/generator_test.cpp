@@ -378,6 +378,7 @@ private Q_SLOTS:
         auto runs = takeFinished();
         QCOMPARE(runs.size(), 1);
         if (condition.isEmpty()) {
+            QTRY_COMPARE(zebra.jobs().size(), 3); // each once the printer saw its connection end
             QCOMPARE(zebra.jobs(), QList<QByteArray>({ label, label, label }));
             QVERIFY(takeMessages().isEmpty());
             QVERIFY(runs[0].retorno && runs[0].impressa);
@@ -396,6 +397,7 @@ private Q_SLOTS:
         zebra.setStatus(LoopbackPrinter::Status::Ready);
         QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
         QVERIFY(WaitForGenerators(30000));
+        QTRY_COMPARE(zebra.jobs().size(), 3);
         QCOMPARE(zebra.jobs(), QList<QByteArray>({ label, label, label }));
         QVERIFY(takeMessages().isEmpty());
         runs = takeFinished();
