@@ -5,6 +5,7 @@
 #include "generator/PrintRunOutcome.h"
 #include "generator/ProductionLot.h"
 #include "generator/ProductionValidation.h"
+#include "output/PrinterStatus.h"
 #include "output/PrinterTransport.h"
 #include "output/U_EtiquetaZPL.h"
 #include "output/U_FormatacaoLayout.h"
@@ -160,6 +161,18 @@ void TGeraEtiquetaTesteira::Execute()
             outcomeTold_ = true;
             throw RunEnded {};
         }
+        // A box-label run asks a network printer for its status before its first label, so that
+        // nothing is recorded for labels it cannot print (a print run's jobs were asked for by
+        // their run).
+        if (holdsPort && etiqueta.imprimeTesteira && !etiqueta.etiquetaInterna && !outcome_) {
+            try {
+                output::checkPrinterStatus(etiqueta.portaImpressora);
+            } catch (const output::PortError& e) {
+                portFailure_ = app::messageOf(e);
+                ShowPortFailure(etiqueta.qtdEtiquetas);
+                throw RunEnded {};
+            }
+        }
         for (qint32 n = 0; n < etiqueta.qtdEtiquetas; ++n) {
             if (Terminated())
                 break;
@@ -217,13 +230,7 @@ void TGeraEtiquetaTesteira::Execute()
             etiqueta.retornoValidacaoTesteira = good;
             if (!portFailure_.isEmpty()) {
                 // A printer that fails once is not sent the rest of the run, label by label.
-                QString text = portFailure_ + QLatin1Char('\n')
-                    + QCoreApplication::translate("GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
-                          .arg(etiqueta.qtdEtiquetas - etiqueta.iteracaoEtiquetas + 1)
-                          .arg(etiqueta.qtdEtiquetas);
-                if (!portFailureBox_.isEmpty())
-                    text += QCoreApplication::translate("GeraEtiquetaProducao", "\nCaixa registrada e não impressa: ") + portFailureBox_;
-                ShowMessage(text, 20, true);
+                ShowPortFailure(etiqueta.qtdEtiquetas - etiqueta.iteracaoEtiquetas + 1);
                 throw RunEnded {};
             }
             // The pause lets the operator see the confirmation panel; without one there is
@@ -249,6 +256,17 @@ void TGeraEtiquetaTesteira::Execute()
     FprocessoTerminado.store(true);
     if (locked)
         PortLock().Release();
+}
+
+void TGeraEtiquetaTesteira::ShowPortFailure(int notPrinted)
+{
+    QString text = portFailure_ + QLatin1Char('\n')
+        + QCoreApplication::translate("GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
+              .arg(notPrinted)
+              .arg(etiqueta.qtdEtiquetas);
+    if (!portFailureBox_.isEmpty())
+        text += QCoreApplication::translate("GeraEtiquetaProducao", "\nCaixa registrada e não impressa: ") + portFailureBox_;
+    ShowMessage(text, 20, true);
 }
 
 // ---- production steps --------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // copies a job and runs it at once on a pooled generator thread (generator/GeneratorPool.h); the
 // caller never waits for it nor frees it. A run that prints straight to a port holds the fair
 // process-wide port lock from its start to its end, so such runs print one after the other, in
-// the order in which they were created.
+// the order in which they were created. A box-label run to a network printer asks it for its
+// status first (output/PrinterStatus.h): one that reports it cannot print ends the run with one
+// message before anything is recorded.
 //
 // Per label, in this order: the box number (generator/BoxNumber.h), the production validation
 // (generator/ProductionValidation.h), the lot, its slaughter-lot links and its shelf slot
@@ -324,6 +326,8 @@ private:
     bool outcomeTold_ = false; // this job's label was told to the run
     QString portFailure_; // a run without outcome: why its printer failed
     QString portFailureBox_; // and the box then recorded but not printed
+    // Tells portFailure_ with the labels of the run it leaves unprinted.
+    void ShowPortFailure(int notPrinted);
     // Removes the row of this job's internal label (never printed); true when it was removed.
     bool TakeBackInternalLabel();
     std::map<double, std::shared_ptr<const PreparedLayout>> runLayouts_; // read during this run

@@ -3,6 +3,7 @@
 #include "generator/GeneratorPool.h"
 #include "generator/PrintRunOutcome.h"
 
+#include "output/PrinterStatus.h"
 #include "output/PrinterTransport.h"
 #include "output/U_EtiquetaZPL.h"
 #include "output/U_FormatacaoLayout.h"
@@ -88,8 +89,11 @@ public:
         QString all;
         for (const QString& line : lines)
             all += line + QStringLiteral("\r\n");
-        if (!all.isEmpty() && !target_->writeText(all))
-            throw app::Error(output::writeFailedMessage());
+        if (!all.isEmpty() && !target_->writeText(all)) {
+            target_->close(); // before the printer is asked why
+            target_.reset();
+            throw app::Error(output::portFailureReason(port_, output::writeFailedMessage()));
+        }
         std::unique_ptr<output::PortTarget> target = std::move(target_);
         if (!target->close())
             throw app::Error(output::closeFailedMessage());
@@ -291,6 +295,16 @@ TEtiqueta InternalLabelPrintRun::LabelJob(
 void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quantity, const QString& port,
     const QList<TParametroAdicional>& parametros, const Progress& progress)
 {
+    // A network printer that reports it cannot print is not sent the run: nothing is recorded,
+    // and the operator gets the run's one message.
+    try {
+        output::checkPrinterStatus(port);
+    } catch (const output::PortError& e) {
+        PrintRunOutcome outcome(quantity, [](const QString& text) { TGeraEtiquetaTesteira::ShowRunMessage(text); });
+        outcome.runFailed(app::messageOf(e));
+        outcome.close(quantity);
+        throw app::SilentAbort();
+    }
     const QString estacao = GetTerminalName();
     const double printId = InsertPrintRecord(quantity, estacao);
 
@@ -346,6 +360,9 @@ QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, 
     // The port is this run's until it ends: label jobs queued before it finish first, and later
     // ones wait, so no two writers' bytes mix on the printer.
     const PortLockHolder portLock;
+    // A network printer that reports it cannot print: the run fails before anything is sent or
+    // recorded.
+    output::checkPrinterStatus(port);
     WriteLabelImage(port);
     // From here on the layout's date of use is recorded once per run, also after a failure.
     QString text;

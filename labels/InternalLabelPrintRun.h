@@ -123,7 +123,10 @@ public:
     // each label) rendered, recorded and written; the layout's date of use is recorded once, also
     // after a failure. unicode: the layout has a Unicode field (the text is sent as one). Errors
     // go to the caller; a formatting statement the server refuses raises classic::FormattingError.
-    // Returns the Unicode text of the last classic output.
+    // Returns the Unicode text of the last classic output. A network printer is asked for its
+    // status first (output/PrinterStatus.h); when it reports it cannot print, nothing is recorded:
+    // new-kind runs show the run's one message and throw app::SilentAbort, classic runs throw
+    // output::PortError.
     QString Print(const Layout& layout, int quantity, const QString& port, bool unicode,
         const QList<TParametroAdicional>& parametros, const Progress& progress = {});
 

@@ -1,5 +1,6 @@
 #include "output/PrinterTransport.h"
 
+#include "output/PrinterStatus.h"
 #include "platform/Errors.h"
 #include "platform/Settings.h"
 #include "platform/Spooler.h"
@@ -620,8 +621,9 @@ void SendTextToPort(const QString& text, const QString& port)
     const bool closed = target->close();
     if (!closed)
         throw output::PortError(closeFailedMessage());
+    // A network printer that reports why it took nothing is named with its condition.
     if (!written)
-        throw output::PortError(writeFailedMessage());
+        throw output::PortError(portFailureReason(port, writeFailedMessage()));
 }
 
 bool SendFileToPort(const QString& fileName, const QString& port, const SyncMessage& report)
@@ -661,9 +663,10 @@ bool SendFileToPort(const QString& fileName, const QString& port, const SyncMess
         return failed;
     }
     const bool written = target->writeBytes(bytes + "\r\n");
+    const bool closed = target->close(); // before the printer is asked why
     if (!written)
-        tell(writeFailedMessage());
-    if (!target->close())
+        tell(portFailureReason(port, writeFailedMessage()));
+    if (!closed)
         tell(closeFailedMessage());
     return failed;
 }

@@ -26,12 +26,14 @@ using SyncMessage = std::function<void(const QString& text, int fontSize, bool e
 
 // Writes one label text to a port: UTF-8 (no byte-order mark) and CR LF to a device or file;
 // "TSPRN" prints it on the system printer. A text made only of blanks and control characters
-// sends nothing. Throws app::Error with the transport's messages.
+// sends nothing. Throws app::Error with the transport's messages; a failed write to a network
+// printer that reports a condition (output/PrinterStatus.h) is told with the condition instead.
 void SendTextToPort(const QString& text, const QString& port);
 
 // Sends a label file the generator wrote: its lines (single-byte code page) joined without
 // their line ends, then CR LF. "TSPRN" and "PRN" print on the system printer. Reports failures
-// through report (font 20, error tone) and never throws for them. Returns the error flag:
+// through report (font 20, error tone; a failed write as SendTextToPort tells it) and never
+// throws for them. Returns the error flag:
 // false when sent; true, silently, when the file does not exist.
 bool SendFileToPort(const QString& fileName, const QString& port, const SyncMessage& report);
 

@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>A etiqueta preenchida passou de %1 MB. Verifique o Layout de Etiqueta e os dados da etiqueta.</source>
-        <translation>The filled label exceeded %1 MB. Check the label layout and the label's data.</translation>
+        <translation>The filled label exceeded %1 MB. Check the label layout and the label&apos;s data.</translation>
     </message>
 </context>
 <context>
@@ -393,6 +393,29 @@ Box recorded and not printed: </translation>
 Etiquetas registradas e não impressas (estorne-as ou imprima-as de novo): </source>
         <translation>
 Labels recorded and not printed (reverse or print them again): </translation>
+    </message>
+</context>
+<context>
+    <name>PrinterStatus</name>
+    <message>
+        <source>Impressora %1 com a cabeça aberta</source>
+        <translation>Printer %1 has its print head open</translation>
+    </message>
+    <message>
+        <source>Impressora %1 sem papel</source>
+        <translation>Printer %1 is out of paper</translation>
+    </message>
+    <message>
+        <source>Impressora %1 sem ribbon</source>
+        <translation>Printer %1 is out of ribbon</translation>
+    </message>
+    <message>
+        <source>Impressora %1 em pausa</source>
+        <translation>Printer %1 is paused</translation>
+    </message>
+    <message>
+        <source>Impressora %1 com o buffer de recepção cheio</source>
+        <translation>Printer %1 has a full receive buffer</translation>
     </message>
 </context>
 <context>

@@ -396,6 +396,29 @@ Etiquetas registradas y no impresas (anúlelas o imprímalas de nuevo): </transl
     </message>
 </context>
 <context>
+    <name>PrinterStatus</name>
+    <message>
+        <source>Impressora %1 com a cabeça aberta</source>
+        <translation>Impresora %1 con el cabezal abierto</translation>
+    </message>
+    <message>
+        <source>Impressora %1 sem papel</source>
+        <translation>Impresora %1 sin papel</translation>
+    </message>
+    <message>
+        <source>Impressora %1 sem ribbon</source>
+        <translation>Impresora %1 sin cinta</translation>
+    </message>
+    <message>
+        <source>Impressora %1 em pausa</source>
+        <translation>Impresora %1 en pausa</translation>
+    </message>
+    <message>
+        <source>Impressora %1 com o buffer de recepção cheio</source>
+        <translation>Impresora %1 con el búfer de recepción lleno</translation>
+    </message>
+</context>
+<context>
     <name>PrinterTransport</name>
     <message>
         <source>

@@ -87,6 +87,29 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(scanned, boxes);
     }
+
+    // A printer out of paper is asked before the first box: no lot or shelf slot is recorded,
+    // nothing is sent, and the line is told once.
+    void printerOutOfPaperRecordsNothing()
+    {
+        LoopbackPrinter printer(LoopbackPrinter::Mode::ReceiveEach);
+        printer.setStatus(LoopbackPrinter::Status::PaperOut);
+        const QString lots = QStringLiteral("SELECT count(*) FROM velox_pcp.lote_entrada");
+        const QString slots = QStringLiteral("SELECT count(*) FROM velox_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL");
+        const QString lotsBefore = scalar(lots);
+        const QString slotsBefore = scalar(slots);
+
+        const GeneratorWatch::Ended ended = watch->run(DemoBoxJob(*testDb, 2, printer.url()));
+        QCOMPARE(watch->takeMessageTexts(),
+            QStringList({ QStringLiteral("Impressora %1 sem papel\n2 de 2 etiquetas não foram impressas.").arg(printer.url()) }));
+        QCOMPARE(ended.iteracao, 0);
+        QVERIFY(!ended.retorno);
+        QCOMPARE(scalar(lots), lotsBefore);
+        QCOMPARE(scalar(slots), slotsBefore);
+        QVERIFY(printer.jobs().isEmpty());
+        QTRY_COMPARE(printer.statusQueries(), 1);
+        QVERIFY(!PortLock().IsHeld());
+    }
 };
 
 QTEST_MAIN(BoxJobTest)

@@ -1,6 +1,7 @@
 // Label jobs end to end: generator runs printing new-kind layouts to a port, their order under
 // the port lock, the user-interface steps, and termination.
 #include "generator/U_GeraEtiquetaProducao.h"
+#include "output/LoopbackPrinter.h"
 #include "output/ZplPortCapture.h"
 #include "platform/db/Database.h"
 #include "shell/Globals.h"
@@ -19,6 +20,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+Q_DECLARE_METATYPE(LoopbackPrinter::Status)
 
 namespace {
 
@@ -396,6 +399,66 @@ private Q_SLOTS:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(written.readAll()).contains(expected));
         takeFinished();
+    }
+
+    // A box-label run to a network printer asks it first. One that reports it cannot print is
+    // sent nothing: one message names the printer and its condition, the run ends before its
+    // first label and frees the port, and the same run prints once the printer is ready. A
+    // printer that does not answer in time is sent the run.
+    void boxRunAsksTheNetworkPrinterFirst_data()
+    {
+        using Status = LoopbackPrinter::Status;
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<QString>("condition"); // %1: the port; empty: the run prints
+        QTest::newRow("ready") << Status::Ready << QString();
+        QTest::newRow("paper out") << Status::PaperOut << "Impressora %1 sem papel";
+        QTest::newRow("ribbon out") << Status::RibbonOut << "Impressora %1 sem ribbon";
+        QTest::newRow("head open") << Status::HeadOpen << "Impressora %1 com a cabeça aberta";
+        QTest::newRow("paused") << Status::Paused << "Impressora %1 em pausa";
+        QTest::newRow("receive buffer full") << Status::BufferFull << "Impressora %1 com o buffer de recepção cheio";
+        QTest::newRow("no answer") << Status::Silent << QString();
+    }
+    void boxRunAsksTheNetworkPrinterFirst()
+    {
+        QFETCH(LoopbackPrinter::Status, status);
+        QFETCH(QString, condition);
+        LoopbackPrinter zebra(LoopbackPrinter::Mode::ReceiveEach);
+        zebra.setStatus(status);
+        TEtiqueta job = boxJob(3, QStringLiteral("caixa"));
+        job.portaImpressora = zebra.url();
+        const QByteArray label("^XA^FDcaixa^FS^XZ\r\n");
+
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
+        QVERIFY(WaitForGenerators(30000));
+        QTRY_COMPARE(zebra.statusQueries(), 1);
+        auto runs = takeFinished();
+        QCOMPARE(runs.size(), 1);
+        if (condition.isEmpty()) {
+            QTRY_COMPARE(zebra.jobs().size(), 3); // each once the printer saw its connection end
+            QCOMPARE(zebra.jobs(), QList<QByteArray>({ label, label, label }));
+            QVERIFY(takeMessages().isEmpty());
+            QVERIFY(runs[0].retorno && runs[0].impressa);
+            return;
+        }
+        const auto shown = takeMessages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, condition.arg(zebra.url()) + QStringLiteral("\n3 de 3 etiquetas não foram impressas."));
+        QCOMPARE(shown[0].fontSize, 20);
+        QVERIFY(shown[0].errorSound);
+        QVERIFY(zebra.jobs().isEmpty());
+        QCOMPARE(runs[0].iteracao, 0);
+        QVERIFY(!runs[0].retorno && !runs[0].impressa);
+        QVERIFY(!PortLock().IsHeld());
+
+        zebra.setStatus(LoopbackPrinter::Status::Ready);
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
+        QVERIFY(WaitForGenerators(30000));
+        QTRY_COMPARE(zebra.jobs().size(), 3);
+        QCOMPARE(zebra.jobs(), QList<QByteArray>({ label, label, label }));
+        QVERIFY(takeMessages().isEmpty());
+        runs = takeFinished();
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(runs[0].retorno && runs[0].impressa);
     }
 
     // Termination requested during a label lets it finish and starts no further label.

@@ -5,6 +5,7 @@
 #include "detalhe_fixture.h"
 #include "labels/InternalLabelPrintRun.h"
 #include "output/LoopbackPrinter.h"
+#include "output/PrinterTransport.h"
 #include "output/U_FormatacaoLayout.h"
 #include "output/ZplPortCapture.h"
 
@@ -283,6 +284,33 @@ private Q_SLOTS:
         QCOMPARE(labels(8631), 0);
         QVERIFY_THROWS_EXCEPTION(app::Error, run.Print(ReadLayout(8231), 1, QStringLiteral("/dev/full"), false, {}));
         QCOMPARE(labels(8631), 1);
+    }
+
+    // A classic run to a network printer out of paper fails with the printer's condition before
+    // anything is sent or recorded, and leaves the port free; once the printer is ready the same
+    // run prints.
+    void classicRunToAPrinterOutOfPaper()
+    {
+        LoopbackPrinter printer(LoopbackPrinter::Mode::ReceiveEach);
+        printer.setStatus(LoopbackPrinter::Status::PaperOut);
+        InternalLabelPrintRun run(itemOf(8631, QStringLiteral("P8101"), 8231, true), lineOf());
+        QString thrown;
+        try {
+            run.Print(ReadLayout(8231), 2, printer.url(), false, {});
+        } catch (const output::PortError& e) {
+            thrown = e.message();
+        }
+        QCOMPARE(thrown, QStringLiteral("Impressora %1 sem papel").arg(printer.url()));
+        QCOMPARE(labels(8631), 0);
+        QCOMPARE(printRecords(8631), 0);
+        QVERIFY(printer.jobs().isEmpty());
+        QVERIFY(!PortLock().IsHeld());
+
+        printer.setStatus(LoopbackPrinter::Status::Ready);
+        run.Print(ReadLayout(8231), 2, printer.url(), false, {});
+        QCOMPARE(labels(8631), 2);
+        QTRY_COMPARE(printer.jobs().size(), 2);
+        QVERIFY(printer.jobs().at(1).startsWith("P8101|0000008631000P81010002|1"));
     }
 
     // Two writers to one port: a classic run started while the label jobs of an earlier run are

@@ -1,7 +1,10 @@
 #pragma once
 // A raw TCP "label printer" on 127.0.0.1 for transport tests: it receives bytes, closes at
-// once, stalls, or lets its backlog fill so connections wait.
+// once, stalls, or lets its backlog fill so connections wait. In ReceiveEach mode it answers
+// the host status query ~HS on a connection of its own like a ZPL printer, ready unless told
+// otherwise; such a query is not a job.
 #include <QByteArray>
+#include <QString>
 
 #include <QList>
 
@@ -24,6 +27,24 @@ public:
         Stall,        // accepts and never reads
         BacklogFull,  // never accepts; one queued connection fills the backlog
     };
+
+    // What the printer answers to ~HS.
+    enum class Status { Ready, PaperOut, RibbonOut, HeadOpen, Paused, BufferFull, Silent };
+
+    // The three strings of a ZPL printer's ~HS answer reporting status (empty for Silent).
+    static QByteArray hostStatus(Status status)
+    {
+        if (status == Status::Silent)
+            return {};
+        const auto flag = [status](Status s) { return status == s ? '1' : '0'; };
+        QByteArray answer;
+        answer += "\x02" "030," + QByteArray(1, flag(Status::PaperOut)) + ',' + flag(Status::Paused)
+            + ",1245,000," + flag(Status::BufferFull) + ",0,0,000,0,0,0\x03\r\n";
+        answer += "\x02" "001,0," + QByteArray(1, flag(Status::HeadOpen)) + ',' + flag(Status::RibbonOut)
+            + ",0,2,6,0,00000000,1,000\x03\r\n";
+        answer += "\x02" "1234,0\x03\r\n";
+        return answer;
+    }
 
     explicit LoopbackPrinter(Mode mode) : mode_(mode)
     {
@@ -53,6 +74,8 @@ public:
         stop_ = true;
         if (thread_.joinable())
             thread_.join();
+        for (const int c : held_)
+            ::close(c);
         if (filler_ >= 0)
             ::close(filler_);
         if (listener_ >= 0)
@@ -77,6 +100,12 @@ public:
         std::lock_guard lk(jobsMutex_);
         return jobs_;
     }
+    // ReceiveEach: what ~HS answers from now on, and how many ~HS queries came so far.
+    void setStatus(Status status) { status_ = status; }
+    int statusQueries() const { return statusQueries_; }
+    // ReceiveEach: label connections are taken but no more is read from them (a full receive
+    // buffer); they are not jobs. ~HS is still answered.
+    void holdLabels() { holdLabels_ = true; }
 
 private:
     // Gives up after 30 s without traffic, so a failing test cannot hang.
@@ -131,14 +160,33 @@ private:
             if (c < 0)
                 continue;
             QByteArray data;
+            bool query = false;
+            bool held = false;
             char buf[65536];
             while (waitReadable(c)) {
                 const ssize_t n = ::read(c, buf, sizeof buf);
                 if (n <= 0)
                     break;
                 data.append(buf, n);
+                if (!query && data.startsWith("~HS")) {
+                    query = true;
+                    const QByteArray answer = hostStatus(status_);
+                    if (!answer.isEmpty())
+                        (void)::write(c, answer.constData(), std::size_t(answer.size()));
+                } else if (!query && holdLabels_ && data.size() >= 3) {
+                    held = true;
+                    break;
+                }
+            }
+            if (held) {
+                held_.append(c);
+                continue;
             }
             ::close(c);
+            if (query) {
+                ++statusQueries_;
+                continue;
+            }
             std::lock_guard lk(jobsMutex_);
             jobs_.append(data);
             if (acceptLimit_ > 0 && jobs_.size() >= acceptLimit_) {
@@ -159,4 +207,8 @@ private:
     QByteArray data_;
     std::mutex jobsMutex_;
     QList<QByteArray> jobs_;
+    std::atomic<Status> status_ { Status::Ready };
+    std::atomic<int> statusQueries_ { 0 };
+    std::atomic<bool> holdLabels_ { false };
+    QList<int> held_; // the serving thread's until it ends
 };
