@@ -74,6 +74,28 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& job, bool etiqueta
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() = default;
 
+// The queue prints the run's labels once their job ends; a job it does not schedule prints none
+// of them.
+void TGeraEtiquetaTesteira::FinishSpoolBatch()
+{
+    if (!spoolBatch_)
+        return;
+    const int documents = spoolBatch_->documents();
+    QStringList told;
+    spoolBatch_->finish([&told](const QString& text, int, bool) { told << text; });
+    spoolBatch_.reset();
+    if (told.isEmpty())
+        return;
+    try {
+        ShowMessage(told.join(QLatin1Char('\n')) + QLatin1Char('\n')
+                + QCoreApplication::translate("GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
+                      .arg(documents)
+                      .arg(etiqueta.qtdEtiquetas),
+            20, true);
+    } catch (...) {
+    }
+}
+
 TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& job, bool etiquetaInterna)
 {
     return CriarEtq(job, etiquetaInterna, nullptr);
@@ -115,6 +137,7 @@ void TGeraEtiquetaTesteira::setFinishedObserver(FinishedObserver observer)
 void TGeraEtiquetaTesteira::run()
 {
     Execute();
+    FinishSpoolBatch();
     if (outcome_) {
         // A label of the run that did not print and was not told yet.
         if (!outcomeTold_ && etiqueta.imprimeTesteira && !etiquetaImpressa)
@@ -539,10 +562,14 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
         QStringList told;
         const SyncMessage report = [&told](const QString& text, int, bool) { told << text; };
         try {
-            if (etiqueta.usaSpoolImpressora)
-                printed = SendFileToSpooler(fileName, QString(), report) == 0;
-            else
+            if (etiqueta.usaSpoolImpressora) {
+                // The run's labels go to the queue as one job, one document per label file.
+                if (!spoolBatch_)
+                    spoolBatch_ = std::make_unique<SpoolBatch>();
+                printed = spoolBatch_->send(fileName, report) == 0;
+            } else {
                 printed = !SendFileToPort(fileName, etiqueta.portaImpressora, report);
+            }
         } catch (...) {
             CancelLabel(QStringLiteral("04-Falha na impressão"));
             throw;

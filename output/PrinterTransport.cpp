@@ -668,55 +668,149 @@ bool SendFileToPort(const QString& fileName, const QString& port, const SyncMess
     return failed;
 }
 
-int SendFileToSpooler(const QString& fileName, const QString& printerName, const SyncMessage& report)
+namespace {
+
+// A failure always yields a nonzero code, also when the queue gave none.
+int codeOf(int code) { return code != 0 ? code : 0x0500; }
+
+void tellSpooler(const SyncMessage& report, const QString& message)
 {
-    const auto tell = [&](const QString& message) {
-        if (report)
-            report(message, 9, true);
-    };
-    // A failure always yields a nonzero code, also when the queue gave none.
-    const auto codeOf = [](int code) { return code != 0 ? code : 0x0500; };
+    if (report)
+        report(message, 9, true);
+}
 
-    auto session = spooler::openSession();
-    const QString name = printerName.isEmpty() ? session->defaultDestination() : printerName;
-    if (name.isEmpty() || !session->openDestination(name)) {
-        tell(QCoreApplication::translate("PrinterTransport", "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma "
-                            "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
-                            "a porta \"LPT1\"!"));
-        return codeOf(name.isEmpty() ? 0x0406 : session->lastError());
-    }
+QString printerNotFoundMessage()
+{
+    return QCoreApplication::translate("PrinterTransport", "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma "
+                        "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
+                        "a porta \"LPT1\"!");
+}
+QString jobRefusedMessage(int code)
+{
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao adicionar a impressão na fila de Impressão!") + technicalCode(code);
+}
+QString transferFailedMessage(int code)
+{
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao transferir dados da impressão para fila de Impressão!") + technicalCode(code);
+}
+QString notScheduledMessage(int code)
+{
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao escalonar impressão na fila de Impressão!") + technicalCode(code);
+}
 
-    const QString title = QFileInfo(fileName).fileName();
-    if (!session->createJob(title)) {
-        const int code = codeOf(session->lastError());
-        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao adicionar a impressão na fila de Impressão!") + technicalCode(code));
-        return code;
+// Opens the printer and creates a job on it; reports and returns the code of a failure.
+int openJob(spooler::Session& session, const QString& printerName, const QString& title, const SyncMessage& report)
+{
+    const QString name = printerName.isEmpty() ? session.defaultDestination() : printerName;
+    if (name.isEmpty() || !session.openDestination(name)) {
+        tellSpooler(report, printerNotFoundMessage());
+        return codeOf(name.isEmpty() ? 0x0406 : session.lastError());
     }
-
-    const auto transferFailed = [&](int code) {
-        code = codeOf(code);
-        session->cancelJob(); // a job without its document would wait in the queue for nothing
-        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao transferir dados da impressão para fila de Impressão!") + technicalCode(code));
-        return code;
-    };
-    int readError = 0;
-    const QByteArray bytes = readFile(fileName, readError);
-    if (readError)
-        return transferFailed(readError);
-    if (!session->startDocument(title))
-        return transferFailed(session->lastError());
-    constexpr qsizetype chunk = 65536;
-    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
-        if (!session->writeData(bytes.constData() + at, std::size_t(qMin(chunk, bytes.size() - at))))
-            return transferFailed(session->lastError());
-    }
-    if (!session->finishDocument()) {
-        const int code = codeOf(session->lastError());
-        session->cancelJob();
-        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao escalonar impressão na fila de Impressão!") + technicalCode(code));
+    if (!session.createJob(title)) {
+        const int code = codeOf(session.lastError());
+        tellSpooler(report, jobRefusedMessage(code));
         return code;
     }
     return 0;
+}
+
+enum class DocumentStep { Transfer, Finish };
+
+// Sends the file as one document of the open job. On a failure returns its code and the step
+// that failed, and reports nothing.
+int sendDocument(spooler::Session& session, const QString& fileName, bool lastDocument, DocumentStep& failedAt)
+{
+    failedAt = DocumentStep::Transfer;
+    int readError = 0;
+    const QByteArray bytes = readFile(fileName, readError);
+    if (readError)
+        return codeOf(readError);
+    if (!session.startDocument(QFileInfo(fileName).fileName(), lastDocument))
+        return codeOf(session.lastError());
+    constexpr qsizetype chunk = 65536;
+    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+        if (!session.writeData(bytes.constData() + at, std::size_t(qMin(chunk, bytes.size() - at))))
+            return codeOf(session.lastError());
+    }
+    if (!session.finishDocument()) {
+        failedAt = DocumentStep::Finish;
+        return codeOf(session.lastError());
+    }
+    return 0;
+}
+
+} // namespace
+
+int SendFileToSpooler(const QString& fileName, const QString& printerName, const SyncMessage& report)
+{
+    auto session = spooler::openSession();
+    if (const int code = openJob(*session, printerName, QFileInfo(fileName).fileName(), report))
+        return code;
+    DocumentStep failedAt;
+    const int code = sendDocument(*session, fileName, true, failedAt);
+    if (code) {
+        session->cancelJob(); // a job without its document would wait in the queue for nothing
+        tellSpooler(report, failedAt == DocumentStep::Transfer ? transferFailedMessage(code) : notScheduledMessage(code));
+    }
+    return code;
+}
+
+SpoolBatch::SpoolBatch(QString printerName)
+    : printerName_(std::move(printerName))
+{
+}
+
+SpoolBatch::~SpoolBatch()
+{
+    try {
+        finish({});
+    } catch (...) {
+    }
+}
+
+int SpoolBatch::send(const QString& fileName, const SyncMessage& report)
+{
+    if (!session_) {
+        auto session = spooler::openSession();
+        if (const int code = openJob(*session, printerName_, QFileInfo(fileName).fileName(), report))
+            return code;
+        session_ = std::move(session);
+        documents_ = 0;
+    }
+    DocumentStep failedAt;
+    const int code = sendDocument(*session_, fileName, false, failedAt);
+    if (code) {
+        abandon();
+        tellSpooler(report, failedAt == DocumentStep::Transfer ? transferFailedMessage(code) : notScheduledMessage(code));
+        return code;
+    }
+    ++documents_;
+    return 0;
+}
+
+int SpoolBatch::finish(const SyncMessage& report)
+{
+    if (!session_)
+        return 0;
+    std::unique_ptr<spooler::Session> session = std::move(session_);
+    documents_ = 0;
+    if (session->closeJob())
+        return 0;
+    const int code = codeOf(session->lastError());
+    session->cancelJob();
+    tellSpooler(report, notScheduledMessage(code));
+    return code;
+}
+
+// The documents the job took before the failure are still printed; a job without any would
+// wait in the queue for nothing.
+void SpoolBatch::abandon()
+{
+    std::unique_ptr<spooler::Session> session = std::move(session_);
+    const bool any = documents_ > 0;
+    documents_ = 0;
+    if (!any || !session->closeJob())
+        session->cancelJob();
 }
 
 bool CopyFileToPort(const QString& fileName, const QString& port)

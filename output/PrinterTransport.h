@@ -40,6 +40,41 @@ bool SendFileToPort(const QString& fileName, const QString& port, const SyncMess
 // job was queued, else the code of the last failure.
 int SendFileToSpooler(const QString& fileName, const QString& printerName, const SyncMessage& report);
 
+namespace spooler {
+class Session;
+}
+
+// The label files of one run handed to the print queue as one job: the first file opens the
+// job on printerName (empty: the current printer), every file is one more document of it, in
+// the order sent, and finish() ends the job, which the queue then prints. Each failure is
+// reported as SendFileToSpooler reports it; a job that fails is ended with the documents it
+// holds already, and the next file opens a new one. The destructor finishes a job still open.
+//
+// Thread contract: one thread at a time.
+class SpoolBatch {
+public:
+    explicit SpoolBatch(QString printerName = QString());
+    ~SpoolBatch();
+    SpoolBatch(const SpoolBatch&) = delete;
+    SpoolBatch& operator=(const SpoolBatch&) = delete;
+
+    // Adds the file as the job's next document. Returns 0 when the queue took it, else the code
+    // of the last failure.
+    int send(const QString& fileName, const SyncMessage& report);
+    // Ends the job (nothing when none is open). Returns 0, or the code of the failure, reported
+    // as a job the queue did not schedule; the job is then cancelled.
+    int finish(const SyncMessage& report);
+    // Documents in the job now open.
+    int documents() const { return documents_; }
+
+private:
+    void abandon();
+
+    QString printerName_;
+    std::unique_ptr<spooler::Session> session_;
+    int documents_ = 0;
+};
+
 // Copies the file's bytes unchanged to the device or file named by port (no pseudo-port) and
 // returns when the copy is complete. Reports nothing; the result tells whether it worked.
 bool CopyFileToPort(const QString& fileName, const QString& port);

@@ -34,9 +34,19 @@ public:
         if (!dest_)
             return fail(IPP_STATUS_ERROR_NOT_FOUND);
         http_ = cupsConnectDest(dest_, CUPS_DEST_FLAGS_NONE, 30000, nullptr, nullptr, 0, nullptr, nullptr);
-        if (!http_)
-            return fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
-        info_ = cupsCopyDestInfo(http_, dest_);
+        if (http_)
+            info_ = cupsCopyDestInfo(http_, dest_);
+        if (!info_) {
+            // The queue's own address names the scheduler's default port, where a scheduler that
+            // listens elsewhere (only on its socket, or on another port) does not answer: ask
+            // the scheduler the queue came from.
+            if (http_)
+                httpClose(http_);
+            http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+            if (!http_)
+                return fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
+            info_ = cupsCopyDestInfo(http_, dest_);
+        }
         if (!info_)
             return fail(IPP_STATUS_ERROR_NOT_FOUND);
         return true;
@@ -55,15 +65,17 @@ public:
         return true;
     }
 
-    bool startDocument(const QString& documentName) override
+    bool startDocument(const QString& documentName, bool lastDocument) override
     {
         if (jobId_ <= 0)
             return fail(IPP_STATUS_ERROR_NOT_FOUND);
         const QByteArray d = documentName.toUtf8();
-        if (cupsStartDestDocument(http_, dest_, info_, jobId_, d.constData(), CUPS_FORMAT_RAW, 0, nullptr, 1)
+        if (cupsStartDestDocument(http_, dest_, info_, jobId_, d.constData(), CUPS_FORMAT_RAW, 0, nullptr,
+                lastDocument ? 1 : 0)
             != HTTP_STATUS_CONTINUE)
             return fail(cupsLastError());
         documentStarted_ = true;
+        lastDocument_ = lastDocument;
         return true;
     }
 
@@ -82,6 +94,20 @@ public:
             return fail(IPP_STATUS_ERROR_INTERNAL);
         documentStarted_ = false;
         if (cupsFinishDestDocument(http_, dest_, info_) != IPP_STATUS_OK)
+            return fail(cupsLastError());
+        finished_ = lastDocument_;
+        return true;
+    }
+
+    bool closeJob() override
+    {
+        if (jobId_ <= 0)
+            return fail(IPP_STATUS_ERROR_NOT_FOUND);
+        if (documentStarted_) {
+            cupsFinishDestDocument(http_, dest_, info_);
+            documentStarted_ = false;
+        }
+        if (cupsCloseDestJob(http_, dest_, info_, jobId_) != IPP_STATUS_OK)
             return fail(cupsLastError());
         finished_ = true;
         return true;
@@ -126,6 +152,7 @@ private:
     cups_dinfo_t* info_ = nullptr;
     int jobId_ = 0;
     bool documentStarted_ = false;
+    bool lastDocument_ = true;
     bool finished_ = false;
     int lastError_ = 0;
 };

@@ -46,9 +46,9 @@ public:
         log_.title = title;
         return step("create");
     }
-    bool startDocument(const QString& name) override
+    bool startDocument(const QString& name, bool lastDocument) override
     {
-        log_.calls << "start";
+        log_.calls << (lastDocument ? "start" : "start more");
         log_.documentName = name;
         return step("start");
     }
@@ -63,6 +63,11 @@ public:
     {
         log_.calls << "finish";
         return step("finish");
+    }
+    bool closeJob() override
+    {
+        log_.calls << "close";
+        return step("close");
     }
     void cancelJob() override { log_.calls << "cancel"; }
     int lastError() const override { return failed_ ? log_.code : 0; }
