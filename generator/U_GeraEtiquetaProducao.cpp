@@ -26,6 +26,7 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -80,16 +81,15 @@ void TGeraEtiquetaTesteira::FinishSpoolBatch()
 {
     if (!spoolBatch_)
         return;
-    const int documents = spoolBatch_->documents();
     QStringList told;
     spoolBatch_->finish([&told](const QString& text, int, bool) { told << text; });
     spoolBatch_.reset();
-    if (told.isEmpty())
+    if (told.isEmpty() || spooledLabels_ == 0)
         return;
     try {
         ShowMessage(told.join(QLatin1Char('\n')) + QLatin1Char('\n')
                 + QCoreApplication::translate("GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
-                      .arg(documents)
+                      .arg(spooledLabels_)
                       .arg(etiqueta.qtdEtiquetas),
             20, true);
     } catch (...) {
@@ -214,6 +214,8 @@ void TGeraEtiquetaTesteira::Execute()
                 bool printed = false;
                 try {
                     printed = PrintLabel(false) && PrintLabel(true);
+                    if (printed && spoolBatch_ && spoolBatch_->labels() > 0)
+                        ++spooledLabels_;
                 } catch (...) {
                     // A label that was not printed leaves no second-copy mark behind.
                     if (etiqueta.seta2ViaImpressa) {
@@ -240,7 +242,7 @@ void TGeraEtiquetaTesteira::Execute()
                 // A printer that fails once is not sent the rest of the run, label by label.
                 QString text = portFailure_ + QLatin1Char('\n')
                     + QCoreApplication::translate("GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
-                          .arg(etiqueta.qtdEtiquetas - etiqueta.iteracaoEtiquetas + 1)
+                          .arg(etiqueta.qtdEtiquetas - etiqueta.iteracaoEtiquetas + 1 + spoolLost_)
                           .arg(etiqueta.qtdEtiquetas);
                 if (!portFailureBox_.isEmpty())
                     text += QCoreApplication::translate("GeraEtiquetaProducao", "\nCaixa registrada e não impressa: ") + portFailureBox_;
@@ -563,10 +565,14 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
         const SyncMessage report = [&told](const QString& text, int, bool) { told << text; };
         try {
             if (etiqueta.usaSpoolImpressora) {
-                // The run's labels go to the queue as one job, one document per label file.
+                // The run's labels go to the queue as one job.
                 if (!spoolBatch_)
                     spoolBatch_ = std::make_unique<SpoolBatch>();
                 printed = spoolBatch_->send(fileName, report) == 0;
+                if (!printed && spoolBatch_->labels() == 0) {
+                    // A broken job takes the run's earlier labels with it.
+                    spoolLost_ = std::exchange(spooledLabels_, 0);
+                }
             } else {
                 printed = !SendFileToPort(fileName, etiqueta.portaImpressora, report);
             }

@@ -324,5 +324,7 @@ private:
     std::map<double, std::shared_ptr<const PreparedLayout>> runLayouts_; // read during this run
     // The run's labels for the print queue, as one job; ended when the run ends.
     std::unique_ptr<SpoolBatch> spoolBatch_;
+    int spooledLabels_ = 0; // labels printed into the open queue job
+    int spoolLost_ = 0; // labels printed into a queue job that then broke
     void FinishSpoolBatch();
 };

@@ -716,16 +716,16 @@ int openJob(spooler::Session& session, const QString& printerName, const QString
 
 enum class DocumentStep { Transfer, Finish };
 
-// Sends the file as one document of the open job. On a failure returns its code and the step
+// Sends the file as the open job's one document. On a failure returns its code and the step
 // that failed, and reports nothing.
-int sendDocument(spooler::Session& session, const QString& fileName, bool lastDocument, DocumentStep& failedAt)
+int sendDocument(spooler::Session& session, const QString& fileName, DocumentStep& failedAt)
 {
     failedAt = DocumentStep::Transfer;
     int readError = 0;
     const QByteArray bytes = readFile(fileName, readError);
     if (readError)
         return codeOf(readError);
-    if (!session.startDocument(QFileInfo(fileName).fileName(), lastDocument))
+    if (!session.startDocument(QFileInfo(fileName).fileName()))
         return codeOf(session.lastError());
     constexpr qsizetype chunk = 65536;
     for (qsizetype at = 0; at < bytes.size(); at += chunk) {
@@ -747,7 +747,7 @@ int SendFileToSpooler(const QString& fileName, const QString& printerName, const
     if (const int code = openJob(*session, printerName, QFileInfo(fileName).fileName(), report))
         return code;
     DocumentStep failedAt;
-    const int code = sendDocument(*session, fileName, true, failedAt);
+    const int code = sendDocument(*session, fileName, failedAt);
     if (code) {
         session->cancelJob(); // a job without its document would wait in the queue for nothing
         tellSpooler(report, failedAt == DocumentStep::Transfer ? transferFailedMessage(code) : notScheduledMessage(code));
@@ -770,21 +770,38 @@ SpoolBatch::~SpoolBatch()
 
 int SpoolBatch::send(const QString& fileName, const SyncMessage& report)
 {
-    if (!session_) {
-        auto session = spooler::openSession();
-        if (const int code = openJob(*session, printerName_, QFileInfo(fileName).fileName(), report))
-            return code;
-        session_ = std::move(session);
-        documents_ = 0;
-    }
-    DocumentStep failedAt;
-    const int code = sendDocument(*session_, fileName, false, failedAt);
-    if (code) {
-        abandon();
-        tellSpooler(report, failedAt == DocumentStep::Transfer ? transferFailedMessage(code) : notScheduledMessage(code));
+    int readError = 0;
+    const QByteArray bytes = readFile(fileName, readError);
+    if (readError) {
+        // Nothing of this file reached the job, which goes on with the next one.
+        const int code = codeOf(readError);
+        tellSpooler(report, transferFailedMessage(code));
         return code;
     }
-    ++documents_;
+    const auto broken = [&] {
+        const int code = codeOf(session_->lastError());
+        std::unique_ptr<spooler::Session> session = std::move(session_);
+        labels_ = 0;
+        session->cancelJob();
+        tellSpooler(report, transferFailedMessage(code));
+        return code;
+    };
+    if (!session_) {
+        auto session = spooler::openSession();
+        const QString title = QFileInfo(fileName).fileName();
+        if (const int code = openJob(*session, printerName_, title, report))
+            return code;
+        session_ = std::move(session);
+        labels_ = 0;
+        if (!session_->startDocument(title))
+            return broken();
+    }
+    constexpr qsizetype chunk = 65536;
+    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+        if (!session_->writeData(bytes.constData() + at, std::size_t(qMin(chunk, bytes.size() - at))))
+            return broken();
+    }
+    ++labels_;
     return 0;
 }
 
@@ -793,24 +810,13 @@ int SpoolBatch::finish(const SyncMessage& report)
     if (!session_)
         return 0;
     std::unique_ptr<spooler::Session> session = std::move(session_);
-    documents_ = 0;
-    if (session->closeJob())
+    labels_ = 0;
+    if (session->finishDocument())
         return 0;
     const int code = codeOf(session->lastError());
     session->cancelJob();
     tellSpooler(report, notScheduledMessage(code));
     return code;
-}
-
-// The documents the job took before the failure are still printed; a job without any would
-// wait in the queue for nothing.
-void SpoolBatch::abandon()
-{
-    std::unique_ptr<spooler::Session> session = std::move(session_);
-    const bool any = documents_ > 0;
-    documents_ = 0;
-    if (!any || !session->closeJob())
-        session->cancelJob();
 }
 
 bool CopyFileToPort(const QString& fileName, const QString& port)

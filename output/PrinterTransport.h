@@ -44,11 +44,13 @@ namespace spooler {
 class Session;
 }
 
-// The label files of one run handed to the print queue as one job: the first file opens the
-// job on printerName (empty: the current printer), every file is one more document of it, in
-// the order sent, and finish() ends the job, which the queue then prints. Each failure is
-// reported as SendFileToSpooler reports it; a job that fails is ended with the documents it
-// holds already, and the next file opens a new one. The destructor finishes a job still open.
+// The label files of one run handed to the print queue as one job of one document: the first
+// file opens the job on printerName (empty: the current printer) and starts its document, every
+// file's bytes follow in the order sent, and finish() ends the document and the job, which the
+// queue then prints (one pass of the queue's filters and back end for the whole run). Each
+// failure is reported as SendFileToSpooler reports it; a transfer that breaks cancels the job,
+// with the labels it held, and the next file opens a new one. The destructor finishes a job
+// still open.
 //
 // Thread contract: one thread at a time.
 class SpoolBatch {
@@ -58,21 +60,19 @@ public:
     SpoolBatch(const SpoolBatch&) = delete;
     SpoolBatch& operator=(const SpoolBatch&) = delete;
 
-    // Adds the file as the job's next document. Returns 0 when the queue took it, else the code
-    // of the last failure.
+    // Adds the file's bytes to the job. Returns 0 when the queue took them, else the code of
+    // the last failure.
     int send(const QString& fileName, const SyncMessage& report);
     // Ends the job (nothing when none is open). Returns 0, or the code of the failure, reported
     // as a job the queue did not schedule; the job is then cancelled.
     int finish(const SyncMessage& report);
-    // Documents in the job now open.
-    int documents() const { return documents_; }
+    // Label files in the job now open.
+    int labels() const { return labels_; }
 
 private:
-    void abandon();
-
     QString printerName_;
     std::unique_ptr<spooler::Session> session_;
-    int documents_ = 0;
+    int labels_ = 0;
 };
 
 // Copies the file's bytes unchanged to the device or file named by port (no pseudo-port) and

@@ -65,17 +65,15 @@ public:
         return true;
     }
 
-    bool startDocument(const QString& documentName, bool lastDocument) override
+    bool startDocument(const QString& documentName) override
     {
         if (jobId_ <= 0)
             return fail(IPP_STATUS_ERROR_NOT_FOUND);
         const QByteArray d = documentName.toUtf8();
-        if (cupsStartDestDocument(http_, dest_, info_, jobId_, d.constData(), CUPS_FORMAT_RAW, 0, nullptr,
-                lastDocument ? 1 : 0)
+        if (cupsStartDestDocument(http_, dest_, info_, jobId_, d.constData(), CUPS_FORMAT_RAW, 0, nullptr, 1)
             != HTTP_STATUS_CONTINUE)
             return fail(cupsLastError());
         documentStarted_ = true;
-        lastDocument_ = lastDocument;
         return true;
     }
 
@@ -94,20 +92,6 @@ public:
             return fail(IPP_STATUS_ERROR_INTERNAL);
         documentStarted_ = false;
         if (cupsFinishDestDocument(http_, dest_, info_) != IPP_STATUS_OK)
-            return fail(cupsLastError());
-        finished_ = lastDocument_;
-        return true;
-    }
-
-    bool closeJob() override
-    {
-        if (jobId_ <= 0)
-            return fail(IPP_STATUS_ERROR_NOT_FOUND);
-        if (documentStarted_) {
-            cupsFinishDestDocument(http_, dest_, info_);
-            documentStarted_ = false;
-        }
-        if (cupsCloseDestJob(http_, dest_, info_, jobId_) != IPP_STATUS_OK)
             return fail(cupsLastError());
         finished_ = true;
         return true;
@@ -152,7 +136,6 @@ private:
     cups_dinfo_t* info_ = nullptr;
     int jobId_ = 0;
     bool documentStarted_ = false;
-    bool lastDocument_ = true;
     bool finished_ = false;
     int lastError_ = 0;
 };

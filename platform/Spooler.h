@@ -1,6 +1,6 @@
 #pragma once
 // The print queue (CUPS through libcups): find the current printer, create a job on it, send
-// the job's documents and end it, which lets the scheduler print it.
+// the job's one document and finish it, which lets the scheduler print it.
 //
 // Thread contract: any thread; one Session belongs to the thread that opened it (libcups keeps
 // its last error per thread).
@@ -12,10 +12,9 @@
 
 namespace spooler {
 
-// One conversation with the print queue, in this order: openDestination, createJob, then per
-// document startDocument, writeData..., finishDocument; a job whose documents were all sent as
-// not the last one ends with closeJob. cancelJob undoes a job that was not finished. The
-// destructor cancels a job not ended and releases whatever is still held.
+// One conversation with the print queue, in this order: openDestination, createJob,
+// startDocument, writeData..., finishDocument; cancelJob undoes a job that was not finished.
+// The destructor releases whatever is still held.
 class Session {
 public:
     virtual ~Session() = default;
@@ -24,16 +23,11 @@ public:
     virtual QString defaultDestination() = 0;
     virtual bool openDestination(const QString& name) = 0;
     virtual bool createJob(const QString& title) = 0;
-    // The document is sent as raw bytes: the printer gets them unchanged. lastDocument false
-    // leaves the job open for more documents.
-    virtual bool startDocument(const QString& documentName, bool lastDocument = true) = 0;
+    // The document is sent as raw bytes: the printer gets them unchanged.
+    virtual bool startDocument(const QString& documentName) = 0;
     virtual bool writeData(const char* data, std::size_t size) = 0;
-    // Ends the document, and the job when it was the last one; the job is then scheduled for
-    // printing.
+    // Ends the document and the job; the job is then scheduled for printing.
     virtual bool finishDocument() = 0;
-    // Ends a job that holds its documents already (a document still being sent is ended first);
-    // the job is then scheduled for printing.
-    virtual bool closeJob() = 0;
     virtual void cancelJob() = 0;
     // Code of the last failure of this session (the queue's status code), 0 when none is known.
     virtual int lastError() const = 0;
