@@ -136,7 +136,12 @@ void TGeraEtiquetaTesteira::setFinishedObserver(FinishedObserver observer)
 
 void TGeraEtiquetaTesteira::run()
 {
-    Execute();
+    {
+        // The labels of a run on the system printer are one print job: the print run's, shared
+        // by its jobs, or this run's own, which ends here.
+        const SystemPrinterScope printerScope(outcome_ ? outcome_->systemPrinter() : NewSharedSystemPrinter());
+        Execute();
+    }
     FinishSpoolBatch();
     if (outcome_) {
         // A label of the run that did not print and was not told yet.

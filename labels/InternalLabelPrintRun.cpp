@@ -346,6 +346,8 @@ QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, 
     // The port is this run's until it ends: label jobs queued before it finish first, and later
     // ones wait, so no two writers' bytes mix on the printer.
     const PortLockHolder portLock;
+    // On the system printer the run's labels are one print job, ended when the run ends.
+    const SystemPrinterScope printerScope(NewSharedSystemPrinter());
     WriteLabelImage(port);
     // From here on the layout's date of use is recorded once per run, also after a failure.
     QString text;

@@ -18,6 +18,8 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/sockios.h>
@@ -401,23 +403,67 @@ private:
     int fd_ = -1;
 };
 
-// The system printer as a text printer.
+} // namespace
+} // namespace output
+
+class SharedSystemPrinter {
+public:
+    ~SharedSystemPrinter()
+    {
+        if (printer_.isOpen())
+            printer_.close();
+    }
+    bool select()
+    {
+        std::lock_guard lock(m_);
+        if (!selected_)
+            selected_ = printer_.select();
+        return selected_;
+    }
+    bool open(const QString& title)
+    {
+        std::lock_guard lock(m_);
+        return printer_.isOpen() || printer_.open(title);
+    }
+    bool write(const QString& text)
+    {
+        std::lock_guard lock(m_);
+        return printer_.write(text);
+    }
+
+private:
+    std::mutex m_;
+    SystemPrinter printer_;
+    bool selected_ = false;
+};
+
+namespace output {
+namespace {
+
+thread_local std::shared_ptr<SharedSystemPrinter> scopePrinter;
+
+// The system printer as a text printer: a job of its own, or the job of the run in scope.
 class PrinterTarget final : public TargetBase {
 public:
     using TargetBase::TargetBase;
 
-    bool select() { return printer_.select(); }
+    bool select()
+    {
+        shared_ = scopePrinter;
+        return shared_ ? shared_->select() : printer_.select();
+    }
 
     bool open() override
     {
-        if (printer_.isOpen() || printer_.open(QStringLiteral("Etiqueta")))
+        if (shared_ ? shared_->open(QStringLiteral("Etiqueta"))
+                    : printer_.isOpen() || printer_.open(QStringLiteral("Etiqueta")))
             return true;
         error_ = QStringLiteral("the system printer cannot start a job");
         return false;
     }
     bool writeText(const QString& text) override
     {
-        if (printer_.write(text))
+        if (shared_ ? shared_->write(text) : printer_.write(text))
             return true;
         error_ = QStringLiteral("the system printer job is not open");
         return false;
@@ -425,13 +471,14 @@ public:
     bool writeBytes(const QByteArray& bytes) override { return writeText(decode(bytes, encoding_)); }
     bool close() override
     {
-        if (printer_.close())
+        if (shared_ || printer_.close()) // the run's job ends with the run
             return true;
         error_ = QStringLiteral("the system printer job did not end well");
         return false;
     }
 
 private:
+    std::shared_ptr<SharedSystemPrinter> shared_;
     SystemPrinter printer_;
 };
 
@@ -754,6 +801,15 @@ int SendFileToSpooler(const QString& fileName, const QString& printerName, const
     }
     return code;
 }
+
+std::shared_ptr<SharedSystemPrinter> NewSharedSystemPrinter() { return std::make_shared<SharedSystemPrinter>(); }
+
+SystemPrinterScope::SystemPrinterScope(std::shared_ptr<SharedSystemPrinter> printer)
+    : previous_(std::exchange(scopePrinter, std::move(printer)))
+{
+}
+
+SystemPrinterScope::~SystemPrinterScope() { scopePrinter = std::move(previous_); }
 
 SpoolBatch::SpoolBatch(QString printerName)
     : printerName_(std::move(printerName))

@@ -75,6 +75,26 @@ private:
     int labels_ = 0;
 };
 
+// One job on the system printer for the labels of a run. While a SystemPrinterScope holding it
+// lives on a thread, the system printer targets selected there print into its job instead of
+// starting one each, and their close leaves the job open; the job ends when the last holder
+// lets go.
+//
+// Thread contract: any thread; the job's steps are serialised.
+class SharedSystemPrinter;
+std::shared_ptr<SharedSystemPrinter> NewSharedSystemPrinter();
+
+class SystemPrinterScope {
+public:
+    explicit SystemPrinterScope(std::shared_ptr<SharedSystemPrinter> printer);
+    ~SystemPrinterScope();
+    SystemPrinterScope(const SystemPrinterScope&) = delete;
+    SystemPrinterScope& operator=(const SystemPrinterScope&) = delete;
+
+private:
+    std::shared_ptr<SharedSystemPrinter> previous_;
+};
+
 // Copies the file's bytes unchanged to the device or file named by port (no pseudo-port) and
 // returns when the copy is complete. Reports nothing; the result tells whether it worked.
 bool CopyFileToPort(const QString& fileName, const QString& port);

@@ -1,12 +1,16 @@
-// Box runs through the print queue, against a real CUPS scheduler of the test's own: the run's
-// labels become one queue job whose output holds every label in order, and a queue that
-// refuses the job is reported as a printer that fails.
+// Runs through the print queue, against a real CUPS scheduler of the test's own: a box run's
+// labels become one queue job whose output holds every label in order, a queue that refuses the
+// job is reported as a printer that fails, and a print run's labels on the system printer, which
+// prints through the same queue, are one job as well.
+#include "generator/PrintRunOutcome.h"
 #include "generator/U_GeraEtiquetaProducao.h"
 #include "platform/db/Database.h"
 #include "support/PrivateCups.h"
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,7 +20,8 @@
 namespace {
 
 // Company 71's line 7001 numbers boxes 00000123..., followed by the factory code 45. Layout
-// 940 is a classic layout of one line, "CX:" and the box number.
+// 940 is a classic layout of one line, "CX:" and the box number; layout 941 a new-kind layout
+// with an internal label's bar code.
 const char* const fixture = R"SQL(
 INSERT INTO velox_fis.empresa (codigo_empresa, razao_social, sif) VALUES (71, 'Numeradora', '71');
 INSERT INTO velox_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, codigo_fabrica)
@@ -31,6 +36,9 @@ INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho,
                                         conteudo, elimina_espaco_vazio) VALUES
   (94011, 9401, 1, 'L', NULL, 3, 'CX:', 0), (94012, 9401, 2, 'V', NULL, 14, 'CAIXA', 0);
+DELETE FROM velox_ven.layout_exp WHERE id_layout_exp = 941;
+INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta) VALUES
+  (941, 'Interna', 1, 1, 'SELECT :CODIGO_BARRA AS c', '^XA^FDETQ <<C>>^FS^XZ');
 )SQL";
 
 } // namespace
@@ -125,6 +133,50 @@ private Q_SLOTS:
         QCOMPARE(printed, QList<bool> { true });
         QCOMPARE(QDir(tmp.filePath(QStringLiteral("sistema/VELOX"))).entryList(QDir::Files), QStringList());
         QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("nunca.prn"))));
+    }
+
+    // The label jobs of a print run on the system printer ("TSPRN") print as one job of the
+    // queue, which ends once the run and all its jobs are over; its pages hold the labels in
+    // the order of the run.
+    void printRunOnTheSystemPrinterIsOneQueueJob()
+    {
+        const int before = cups->completedJobs();
+        QStringList told;
+        auto outcome = std::make_shared<PrintRunOutcome>(20, [&](const QString& text) { told << text; });
+        TEtiqueta job;
+        job.imprimeTesteira = true;
+        job.qtdEtiquetas = 1;
+        job.numeroCaixa = QStringLiteral("ISENTO");
+        job.portaImpressora = QStringLiteral("TSPRN");
+        job.idLayoutImpressao = 941;
+        QStringList codes;
+        for (int n = 0; n < 20; ++n) {
+            codes << QStringLiteral("7%1").arg(n, 5, 10, QLatin1Char('0'));
+            job.codigoBarrasEtiquetaInterna = codes.last();
+            QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, true, nullptr, outcome));
+        }
+        outcome->close(0);
+        outcome.reset();
+        QVERIFY(WaitForGenerators(60000));
+        // The last job to let go of the run's printer ends its job, after its run is over.
+        QTRY_VERIFY_WITH_TIMEOUT(cups->completedJobs() > before, 60000);
+        QVERIFY(cups->waitUntilIdle(60000));
+        QCOMPARE(cups->completedJobs() - before, 1);
+        QVERIFY(told.isEmpty());
+
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), { QStringLiteral("-"), QStringLiteral("-") });
+        QVERIFY2(pdftotext.waitForStarted(), "pdftotext (poppler-utils) is needed");
+        pdftotext.write(cups->output());
+        pdftotext.closeWriteChannel();
+        QVERIFY(pdftotext.waitForFinished(30000));
+        QStringList printed;
+        static const QRegularExpression code(QStringLiteral("ETQ (7\\d{5})"));
+        for (const auto& match : code.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput())))
+            printed << match.captured(1);
+        QCOMPARE(printed, codes);
+        std::lock_guard lk(m);
+        QCOMPARE(messages, QStringList());
     }
 
     // A queue that takes no jobs: the first label tells why, as a printer that fails does, and
