@@ -344,7 +344,9 @@ int ShutdownGenerators()
     p.shuttingDown.store(true);
     bool ok = false;
     const double seconds = app::setting(QStringLiteral("generator/exit_wait"), 10).toDouble(&ok);
-    WaitForGenerators(ok && seconds >= 0 ? int(std::min(seconds, 3600.0) * 1000) : 10000);
+    const int waitMs = ok && seconds >= 0 ? int(std::min(seconds, 3600.0) * 1000) : 10000;
+    if (waitMs > 0)
+        WaitForGenerators(waitMs);
     RequestGeneratorsTermination();
     WaitForGenerators(-1);
     std::vector<std::thread> threads;

@@ -1,10 +1,13 @@
 #include "generator/PrintRunOutcome.h"
 
+#include "output/PrinterTransport.h"
+
 #include <QCoreApplication>
 
 PrintRunOutcome::PrintRunOutcome(int quantity, std::function<void(const QString& text)> show)
     : quantity_(quantity)
     , show_(std::move(show))
+    , systemPrinter_(NewSharedSystemPrinter())
 {
 }
 

@@ -11,7 +11,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <mutex>
+
+class SharedSystemPrinter;
 
 class PrintRunOutcome {
 public:
@@ -38,6 +41,10 @@ public:
     // The one message, or empty while the run is not over or printed everything.
     QString message() const;
 
+    // The run's one job on the system printer, shared by its label jobs; it ends when the run
+    // and all its jobs have let go of it.
+    const std::shared_ptr<SharedSystemPrinter>& systemPrinter() const { return systemPrinter_; }
+
 private:
     void showWhenOverLocked(std::unique_lock<std::mutex>& lk);
 
@@ -52,4 +59,5 @@ private:
     int notPrinted_ = 0;
     QString reason_;
     QStringList recordedNotPrinted_; // bar codes the operator must reverse or print again
+    const std::shared_ptr<SharedSystemPrinter> systemPrinter_;
 };

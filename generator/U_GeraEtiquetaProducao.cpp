@@ -27,6 +27,7 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,27 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& job, bool etiqueta
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() = default;
 
+// The queue prints the run's labels once their job ends; a job it does not schedule prints none
+// of them.
+void TGeraEtiquetaTesteira::FinishSpoolBatch()
+{
+    if (!spoolBatch_)
+        return;
+    QStringList told;
+    spoolBatch_->finish([&told](const QString& text, int, bool) { told << text; });
+    spoolBatch_.reset();
+    if (told.isEmpty() || spooledLabels_ == 0)
+        return;
+    try {
+        ShowMessage(told.join(QLatin1Char('\n')) + QLatin1Char('\n')
+                + QCoreApplication::translate("GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
+                      .arg(spooledLabels_)
+                      .arg(etiqueta.qtdEtiquetas),
+            20, true);
+    } catch (...) {
+    }
+}
+
 TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& job, bool etiquetaInterna)
 {
     return CriarEtq(job, etiquetaInterna, nullptr);
@@ -115,7 +137,13 @@ void TGeraEtiquetaTesteira::setFinishedObserver(FinishedObserver observer)
 
 void TGeraEtiquetaTesteira::run()
 {
-    Execute();
+    {
+        // The labels of a run on the system printer are one print job: the print run's, shared
+        // by its jobs, or this run's own, which ends here.
+        const SystemPrinterScope printerScope(outcome_ ? outcome_->systemPrinter() : NewSharedSystemPrinter());
+        Execute();
+    }
+    FinishSpoolBatch();
     if (outcome_) {
         // A label of the run that did not print and was not told yet.
         if (!outcomeTold_ && etiqueta.imprimeTesteira && !etiquetaImpressa)
@@ -204,6 +232,8 @@ void TGeraEtiquetaTesteira::Execute()
                 bool printed = false;
                 try {
                     printed = PrintLabel(false) && PrintLabel(true);
+                    if (printed && spoolBatch_ && spoolBatch_->labels() > 0)
+                        ++spooledLabels_;
                 } catch (...) {
                     // A label that was not printed leaves no second-copy mark behind.
                     if (etiqueta.seta2ViaImpressa) {
@@ -230,7 +260,7 @@ void TGeraEtiquetaTesteira::Execute()
             etiqueta.retornoValidacaoTesteira = good;
             if (!portFailure_.isEmpty()) {
                 // A printer that fails once is not sent the rest of the run, label by label.
-                ShowPortFailure(etiqueta.qtdEtiquetas - etiqueta.iteracaoEtiquetas + 1);
+                ShowPortFailure(etiqueta.qtdEtiquetas - etiqueta.iteracaoEtiquetas + 1 + spoolLost_);
                 throw RunEnded {};
             }
             // The pause lets the operator see the confirmation panel; without one there is
@@ -559,10 +589,18 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
         QStringList told;
         const SyncMessage report = [&told](const QString& text, int, bool) { told << text; };
         try {
-            if (etiqueta.usaSpoolImpressora)
-                printed = SendFileToSpooler(fileName, QString(), report) == 0;
-            else
+            if (etiqueta.usaSpoolImpressora) {
+                // The run's labels go to the queue as one job.
+                if (!spoolBatch_)
+                    spoolBatch_ = std::make_unique<SpoolBatch>();
+                printed = spoolBatch_->send(fileName, report) == 0;
+                if (!printed && spoolBatch_->labels() == 0) {
+                    // A broken job takes the run's earlier labels with it.
+                    spoolLost_ = std::exchange(spooledLabels_, 0);
+                }
+            } else {
                 printed = !SendFileToPort(fileName, etiqueta.portaImpressora, report);
+            }
         } catch (...) {
             CancelLabel(QStringLiteral("04-Falha na impressão"));
             throw;

@@ -51,6 +51,7 @@ class QWidget;
 class TParametrosEtiquetaList;
 struct PreparedLayout;
 class PrintRunOutcome;
+class SpoolBatch;
 
 // A caller's list that a job keeps up to date or reads (traceability, summary, pallets,
 // production balance, internal-label rows). Implemented by the caller over its own model; every
@@ -331,4 +332,9 @@ private:
     // Removes the row of this job's internal label (never printed); true when it was removed.
     bool TakeBackInternalLabel();
     std::map<double, std::shared_ptr<const PreparedLayout>> runLayouts_; // read during this run
+    // The run's labels for the print queue, as one job; ended when the run ends.
+    std::unique_ptr<SpoolBatch> spoolBatch_;
+    int spooledLabels_ = 0; // labels printed into the open queue job
+    int spoolLost_ = 0; // labels printed into a queue job that then broke
+    void FinishSpoolBatch();
 };

@@ -363,6 +363,8 @@ QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, 
     // A network printer that reports it cannot print: the run fails before anything is sent or
     // recorded.
     output::checkPrinterStatus(port);
+    // On the system printer the run's labels are one print job, ended when the run ends.
+    const SystemPrinterScope printerScope(NewSharedSystemPrinter());
     WriteLabelImage(port);
     // From here on the layout's date of use is recorded once per run, also after a failure.
     QString text;

@@ -19,6 +19,8 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/sockios.h>
@@ -402,23 +404,67 @@ private:
     int fd_ = -1;
 };
 
-// The system printer as a text printer.
+} // namespace
+} // namespace output
+
+class SharedSystemPrinter {
+public:
+    ~SharedSystemPrinter()
+    {
+        if (printer_.isOpen())
+            printer_.close();
+    }
+    bool select()
+    {
+        std::lock_guard lock(m_);
+        if (!selected_)
+            selected_ = printer_.select();
+        return selected_;
+    }
+    bool open(const QString& title)
+    {
+        std::lock_guard lock(m_);
+        return printer_.isOpen() || printer_.open(title);
+    }
+    bool write(const QString& text)
+    {
+        std::lock_guard lock(m_);
+        return printer_.write(text);
+    }
+
+private:
+    std::mutex m_;
+    SystemPrinter printer_;
+    bool selected_ = false;
+};
+
+namespace output {
+namespace {
+
+thread_local std::shared_ptr<SharedSystemPrinter> scopePrinter;
+
+// The system printer as a text printer: a job of its own, or the job of the run in scope.
 class PrinterTarget final : public TargetBase {
 public:
     using TargetBase::TargetBase;
 
-    bool select() { return printer_.select(); }
+    bool select()
+    {
+        shared_ = scopePrinter;
+        return shared_ ? shared_->select() : printer_.select();
+    }
 
     bool open() override
     {
-        if (printer_.isOpen() || printer_.open(QStringLiteral("Etiqueta")))
+        if (shared_ ? shared_->open(QStringLiteral("Etiqueta"))
+                    : printer_.isOpen() || printer_.open(QStringLiteral("Etiqueta")))
             return true;
         error_ = QStringLiteral("the system printer cannot start a job");
         return false;
     }
     bool writeText(const QString& text) override
     {
-        if (printer_.write(text))
+        if (shared_ ? shared_->write(text) : printer_.write(text))
             return true;
         error_ = QStringLiteral("the system printer job is not open");
         return false;
@@ -426,13 +472,14 @@ public:
     bool writeBytes(const QByteArray& bytes) override { return writeText(decode(bytes, encoding_)); }
     bool close() override
     {
-        if (printer_.close())
+        if (shared_ || printer_.close()) // the run's job ends with the run
             return true;
         error_ = QStringLiteral("the system printer job did not end well");
         return false;
     }
 
 private:
+    std::shared_ptr<SharedSystemPrinter> shared_;
     SystemPrinter printer_;
 };
 
@@ -671,55 +718,164 @@ bool SendFileToPort(const QString& fileName, const QString& port, const SyncMess
     return failed;
 }
 
-int SendFileToSpooler(const QString& fileName, const QString& printerName, const SyncMessage& report)
+namespace {
+
+// A failure always yields a nonzero code, also when the queue gave none.
+int codeOf(int code) { return code != 0 ? code : 0x0500; }
+
+void tellSpooler(const SyncMessage& report, const QString& message)
 {
-    const auto tell = [&](const QString& message) {
-        if (report)
-            report(message, 9, true);
-    };
-    // A failure always yields a nonzero code, also when the queue gave none.
-    const auto codeOf = [](int code) { return code != 0 ? code : 0x0500; };
+    if (report)
+        report(message, 9, true);
+}
 
-    auto session = spooler::openSession();
-    const QString name = printerName.isEmpty() ? session->defaultDestination() : printerName;
-    if (name.isEmpty() || !session->openDestination(name)) {
-        tell(QCoreApplication::translate("PrinterTransport", "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma "
-                            "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
-                            "a porta \"LPT1\"!"));
-        return codeOf(name.isEmpty() ? 0x0406 : session->lastError());
-    }
+QString printerNotFoundMessage()
+{
+    return QCoreApplication::translate("PrinterTransport", "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma "
+                        "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
+                        "a porta \"LPT1\"!");
+}
+QString jobRefusedMessage(int code)
+{
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao adicionar a impressão na fila de Impressão!") + technicalCode(code);
+}
+QString transferFailedMessage(int code)
+{
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao transferir dados da impressão para fila de Impressão!") + technicalCode(code);
+}
+QString notScheduledMessage(int code)
+{
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao escalonar impressão na fila de Impressão!") + technicalCode(code);
+}
 
-    const QString title = QFileInfo(fileName).fileName();
-    if (!session->createJob(title)) {
-        const int code = codeOf(session->lastError());
-        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao adicionar a impressão na fila de Impressão!") + technicalCode(code));
-        return code;
+// Opens the printer and creates a job on it; reports and returns the code of a failure.
+int openJob(spooler::Session& session, const QString& printerName, const QString& title, const SyncMessage& report)
+{
+    const QString name = printerName.isEmpty() ? session.defaultDestination() : printerName;
+    if (name.isEmpty() || !session.openDestination(name)) {
+        tellSpooler(report, printerNotFoundMessage());
+        return codeOf(name.isEmpty() ? 0x0406 : session.lastError());
     }
-
-    const auto transferFailed = [&](int code) {
-        code = codeOf(code);
-        session->cancelJob(); // a job without its document would wait in the queue for nothing
-        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao transferir dados da impressão para fila de Impressão!") + technicalCode(code));
-        return code;
-    };
-    int readError = 0;
-    const QByteArray bytes = readFile(fileName, readError);
-    if (readError)
-        return transferFailed(readError);
-    if (!session->startDocument(title))
-        return transferFailed(session->lastError());
-    constexpr qsizetype chunk = 65536;
-    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
-        if (!session->writeData(bytes.constData() + at, std::size_t(qMin(chunk, bytes.size() - at))))
-            return transferFailed(session->lastError());
-    }
-    if (!session->finishDocument()) {
-        const int code = codeOf(session->lastError());
-        session->cancelJob();
-        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao escalonar impressão na fila de Impressão!") + technicalCode(code));
+    if (!session.createJob(title)) {
+        const int code = codeOf(session.lastError());
+        tellSpooler(report, jobRefusedMessage(code));
         return code;
     }
     return 0;
+}
+
+enum class DocumentStep { Transfer, Finish };
+
+// Sends the file as the open job's one document. On a failure returns its code and the step
+// that failed, and reports nothing.
+int sendDocument(spooler::Session& session, const QString& fileName, DocumentStep& failedAt)
+{
+    failedAt = DocumentStep::Transfer;
+    int readError = 0;
+    const QByteArray bytes = readFile(fileName, readError);
+    if (readError)
+        return codeOf(readError);
+    if (!session.startDocument(QFileInfo(fileName).fileName()))
+        return codeOf(session.lastError());
+    constexpr qsizetype chunk = 65536;
+    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+        if (!session.writeData(bytes.constData() + at, std::size_t(qMin(chunk, bytes.size() - at))))
+            return codeOf(session.lastError());
+    }
+    if (!session.finishDocument()) {
+        failedAt = DocumentStep::Finish;
+        return codeOf(session.lastError());
+    }
+    return 0;
+}
+
+} // namespace
+
+int SendFileToSpooler(const QString& fileName, const QString& printerName, const SyncMessage& report)
+{
+    auto session = spooler::openSession();
+    if (const int code = openJob(*session, printerName, QFileInfo(fileName).fileName(), report))
+        return code;
+    DocumentStep failedAt;
+    const int code = sendDocument(*session, fileName, failedAt);
+    if (code) {
+        session->cancelJob(); // a job without its document would wait in the queue for nothing
+        tellSpooler(report, failedAt == DocumentStep::Transfer ? transferFailedMessage(code) : notScheduledMessage(code));
+    }
+    return code;
+}
+
+std::shared_ptr<SharedSystemPrinter> NewSharedSystemPrinter() { return std::make_shared<SharedSystemPrinter>(); }
+
+SystemPrinterScope::SystemPrinterScope(std::shared_ptr<SharedSystemPrinter> printer)
+    : previous_(std::exchange(scopePrinter, std::move(printer)))
+{
+}
+
+SystemPrinterScope::~SystemPrinterScope() { scopePrinter = std::move(previous_); }
+
+SpoolBatch::SpoolBatch(QString printerName)
+    : printerName_(std::move(printerName))
+{
+}
+
+SpoolBatch::~SpoolBatch()
+{
+    try {
+        finish({});
+    } catch (...) {
+    }
+}
+
+int SpoolBatch::send(const QString& fileName, const SyncMessage& report)
+{
+    int readError = 0;
+    const QByteArray bytes = readFile(fileName, readError);
+    if (readError) {
+        // Nothing of this file reached the job, which goes on with the next one.
+        const int code = codeOf(readError);
+        tellSpooler(report, transferFailedMessage(code));
+        return code;
+    }
+    const auto broken = [&] {
+        const int code = codeOf(session_->lastError());
+        std::unique_ptr<spooler::Session> session = std::move(session_);
+        labels_ = 0;
+        session->cancelJob();
+        tellSpooler(report, transferFailedMessage(code));
+        return code;
+    };
+    if (!session_) {
+        auto session = spooler::openSession();
+        const QString title = QFileInfo(fileName).fileName();
+        if (const int code = openJob(*session, printerName_, title, report))
+            return code;
+        session_ = std::move(session);
+        labels_ = 0;
+        if (!session_->startDocument(title))
+            return broken();
+    }
+    constexpr qsizetype chunk = 65536;
+    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+        if (!session_->writeData(bytes.constData() + at, std::size_t(qMin(chunk, bytes.size() - at))))
+            return broken();
+    }
+    ++labels_;
+    return 0;
+}
+
+int SpoolBatch::finish(const SyncMessage& report)
+{
+    if (!session_)
+        return 0;
+    std::unique_ptr<spooler::Session> session = std::move(session_);
+    labels_ = 0;
+    if (session->finishDocument())
+        return 0;
+    const int code = codeOf(session->lastError());
+    session->cancelJob();
+    tellSpooler(report, notScheduledMessage(code));
+    return code;
 }
 
 bool CopyFileToPort(const QString& fileName, const QString& port)

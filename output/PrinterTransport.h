@@ -42,6 +42,61 @@ bool SendFileToPort(const QString& fileName, const QString& port, const SyncMess
 // job was queued, else the code of the last failure.
 int SendFileToSpooler(const QString& fileName, const QString& printerName, const SyncMessage& report);
 
+namespace spooler {
+class Session;
+}
+
+// The label files of one run handed to the print queue as one job of one document: the first
+// file opens the job on printerName (empty: the current printer) and starts its document, every
+// file's bytes follow in the order sent, and finish() ends the document and the job, which the
+// queue then prints (one pass of the queue's filters and back end for the whole run). Each
+// failure is reported as SendFileToSpooler reports it; a transfer that breaks cancels the job,
+// with the labels it held, and the next file opens a new one. The destructor finishes a job
+// still open.
+//
+// Thread contract: one thread at a time.
+class SpoolBatch {
+public:
+    explicit SpoolBatch(QString printerName = QString());
+    ~SpoolBatch();
+    SpoolBatch(const SpoolBatch&) = delete;
+    SpoolBatch& operator=(const SpoolBatch&) = delete;
+
+    // Adds the file's bytes to the job. Returns 0 when the queue took them, else the code of
+    // the last failure.
+    int send(const QString& fileName, const SyncMessage& report);
+    // Ends the job (nothing when none is open). Returns 0, or the code of the failure, reported
+    // as a job the queue did not schedule; the job is then cancelled.
+    int finish(const SyncMessage& report);
+    // Label files in the job now open.
+    int labels() const { return labels_; }
+
+private:
+    QString printerName_;
+    std::unique_ptr<spooler::Session> session_;
+    int labels_ = 0;
+};
+
+// One job on the system printer for the labels of a run. While a SystemPrinterScope holding it
+// lives on a thread, the system printer targets selected there print into its job instead of
+// starting one each, and their close leaves the job open; the job ends when the last holder
+// lets go.
+//
+// Thread contract: any thread; the job's steps are serialised.
+class SharedSystemPrinter;
+std::shared_ptr<SharedSystemPrinter> NewSharedSystemPrinter();
+
+class SystemPrinterScope {
+public:
+    explicit SystemPrinterScope(std::shared_ptr<SharedSystemPrinter> printer);
+    ~SystemPrinterScope();
+    SystemPrinterScope(const SystemPrinterScope&) = delete;
+    SystemPrinterScope& operator=(const SystemPrinterScope&) = delete;
+
+private:
+    std::shared_ptr<SharedSystemPrinter> previous_;
+};
+
 // Copies the file's bytes unchanged to the device or file named by port (no pseudo-port) and
 // returns when the copy is complete. Reports nothing; the result tells whether it worked.
 bool CopyFileToPort(const QString& fileName, const QString& port);

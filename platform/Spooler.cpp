@@ -34,9 +34,19 @@ public:
         if (!dest_)
             return fail(IPP_STATUS_ERROR_NOT_FOUND);
         http_ = cupsConnectDest(dest_, CUPS_DEST_FLAGS_NONE, 30000, nullptr, nullptr, 0, nullptr, nullptr);
-        if (!http_)
-            return fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
-        info_ = cupsCopyDestInfo(http_, dest_);
+        if (http_)
+            info_ = cupsCopyDestInfo(http_, dest_);
+        if (!info_) {
+            // The queue's own address names the scheduler's default port, where a scheduler that
+            // listens elsewhere (only on its socket, or on another port) does not answer: ask
+            // the scheduler the queue came from.
+            if (http_)
+                httpClose(http_);
+            http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+            if (!http_)
+                return fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
+            info_ = cupsCopyDestInfo(http_, dest_);
+        }
         if (!info_)
             return fail(IPP_STATUS_ERROR_NOT_FOUND);
         return true;

@@ -198,6 +198,26 @@ private Q_SLOTS:
         QCOMPARE(layoutUses(8212), 1);
     }
 
+    // Individual labels on the system printer: one print job for the run (the print queue gets
+    // one job), holding the labels in their order.
+    void individualLabelsOnTheSystemPrinterAreOneJob()
+    {
+        const QString pdf = plant->workDir() + QStringLiteral("/impressora.pdf");
+        usePdfPrinter(pdf);
+        plant->setPort(QStringLiteral("PRN"));
+        auto w = plant->openRun(8621);
+        Plant::run(*w, 3);
+        QCOMPARE(plant->takeShownTexts(), QStringList { QStringLiteral("Etiquetas geradas !") });
+        const QString text = pdfText(pdf);
+        const QString code = QStringLiteral("0000008621000P8101000%1");
+        qsizetype at = -1;
+        for (int n = 1; n <= 3; ++n) {
+            const qsizetype next = text.indexOf(code.arg(n));
+            QVERIFY2(next > at, qPrintable(QStringLiteral("label %1 missing or out of order in: ").arg(n) + text));
+            at = next;
+        }
+    }
+
     // "PRN" prints the lines on the system printer instead of a file that nothing sends.
     void prnPrintsOnTheSystemPrinter()
     {

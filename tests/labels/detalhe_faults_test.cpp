@@ -42,9 +42,9 @@ private Q_SLOTS:
         QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
-    // The printer takes two labels and then refuses connections: the third label's job fails,
-    // the rest of the run is not sent; one message says 3 of 5 were not printed and names the
-    // one recorded label to reverse or print again (the later ones were taken back). The port
+    // The printer takes two labels and then refuses connections: the first job refused fails,
+    // the rest of the run is not sent; one message says how many of the 5 were not printed and
+    // names the one recorded label to reverse or print again (the later ones were taken back). The port
     // lock is free afterwards: a run to a working printer prints at once.
     void printerRefusesConnectionsMidRun()
     {
@@ -58,19 +58,25 @@ private Q_SLOTS:
         QCOMPARE(printer.jobs().size(), 2);
         QVERIFY(printer.jobs().at(0).contains(barCode(1).toUtf8()));
         QVERIFY(printer.jobs().at(1).contains(barCode(2).toUtf8()));
+        // The label after those two may still be taken by the system on the printer's behalf
+        // while it goes away (a sender cannot tell); the first one refused is the one listed.
+        const QStringList kept = labelCodes().split(QLatin1Char(','));
+        const int sent = int(kept.size()) - 1;
+        QVERIFY2(sent == 2 || sent == 3, qPrintable(labelCodes()));
+        for (int n = 1; n <= sent + 1; ++n)
+            QCOMPARE(kept.at(n - 1), barCode(n));
         const QStringList told = plant->takeGeneratorMessages();
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told[0].startsWith(QStringLiteral("3 de 5 etiquetas desta impressão não foram impressas.")),
+        QVERIFY2(told[0].startsWith(QStringLiteral("%1 de 5 etiquetas desta impressão não foram impressas.").arg(5 - sent)),
             qPrintable(told[0]));
         QVERIFY2(told[0].contains(QStringLiteral("Problemas ao abrir a porta")), qPrintable(told[0]));
-        QVERIFY2(told[0].endsWith(QStringLiteral("imprima-as de novo): ") + barCode(3)), qPrintable(told[0]));
+        QVERIFY2(told[0].endsWith(QStringLiteral("imprima-as de novo): ") + barCode(sent + 1)), qPrintable(told[0]));
         QCOMPARE(plant->takeShownTexts(), QStringList());
-        // Labels 1 and 2 printed, 3 recorded and listed, the rest not recorded or taken back; the
-        // print record counts what stays.
-        QCOMPARE(labelCodes(), QStringList({ barCode(1), barCode(2), barCode(3) }).join(QLatin1Char(',')));
+        // The labels sent, the one refused (recorded and listed); the rest not recorded or taken
+        // back; the print record counts what stays.
         QCOMPARE(plant->db().scalar(QStringLiteral("SELECT sum(quantidade_emitida) FROM "
                                                    "velox_pcp.impressao_etiqueta_interna WHERE id_item_tabela_pcp = 8601")),
-            QStringLiteral("3"));
+            QString::number(sent + 1));
         QCOMPARE(rowsWithoutPrintRecord(), 0);
 
         QVERIFY(!PortLock().IsHeld());
@@ -79,7 +85,7 @@ private Q_SLOTS:
         Plant::run(*run, 1);
         QVERIFY(WaitForGenerators(30000));
         QCOMPARE(working.jobs().size(), 1);
-        QVERIFY(working.jobs().at(0).contains(barCode(4).toUtf8()));
+        QVERIFY(working.jobs().at(0).contains(barCode(sent + 2).toUtf8()));
         QCOMPARE(plant->takeGeneratorMessages(), QStringList());
         run->B_Sair->click();
     }

@@ -19,6 +19,8 @@ struct Report {
 // What the fake queue saw, and which step it refuses.
 struct QueueLog {
     QString failAt; // "open", "create", "start", "write", "finish" or empty
+    int failWrite = 0; // the write (counted from 1) that fails, 0 none
+    int writes = 0;
     int code = 1030;
     QString defaultPrinter = QStringLiteral("Zebra_Expedicao");
     QStringList calls;
@@ -56,6 +58,10 @@ public:
     {
         if (!log_.calls.endsWith("write"))
             log_.calls << "write";
+        if (++log_.writes == log_.failWrite) {
+            failed_ = true;
+            return false;
+        }
         log_.bytes.append(data, qsizetype(size));
         return step("write");
     }
@@ -181,6 +187,94 @@ private Q_SLOTS:
         log.failAt = "finish";
         log.code = 0;
         QVERIFY(SendFileToSpooler(label, QString(), {}) != 0);
+    }
+
+    // A run's files as one job of one document: each file's bytes in the order sent, the job
+    // ended by finish; each failure reported as the single-file sender reports it. Files "a",
+    // "b" and "c" hold "A", "BB" and "CCC"; a name that is not there cannot be read.
+    void batch_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("failAt");
+        QTest::addColumn<int>("failWrite");
+        QTest::addColumn<QList<int>>("results"); // per file, then finish
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString tail = QStringLiteral("\n\nCódigo Técnico do Erro => ");
+        const QString add = "Problemas ao adicionar a impressão na fila de Impressão!" + tail;
+        const QString transfer = "Problemas ao transferir dados da impressão para fila de Impressão!" + tail;
+        const QString schedule = "Problemas ao escalonar impressão na fila de Impressão!" + tail;
+        const QStringList one { "default", "open", "create", "start", "write", "finish" };
+        QTest::newRow("three files, one job") << QStringList { "a", "b", "c" } << "" << 0 << QList<int> { 0, 0, 0, 0 }
+                                             << QStringList() << one << QByteArray("ABBCCC");
+        QTest::newRow("unreadable file left out") << QStringList { "a", "missing", "c" } << "" << 0
+                                                  << QList<int> { 0, 2, 0, 0 } << QStringList { transfer + "2" } << one
+                                                  << QByteArray("ACCC");
+        QTest::newRow("first file unreadable: no job yet") << QStringList { "missing", "b" } << "" << 0
+                                                           << QList<int> { 2, 0, 0 } << QStringList { transfer + "2" }
+                                                           << one << QByteArray("BB");
+        QTest::newRow("job refused, asked again per file")
+            << QStringList { "a", "b" } << "create" << 0 << QList<int> { 1030, 1030, 0 }
+            << QStringList { add + "1030", add + "1030" }
+            << QStringList { "default", "open", "create", "default", "open", "create" } << QByteArray();
+        QTest::newRow("broken transfer cancels the job; the next file opens another")
+            << QStringList { "a", "b", "c" } << "" << 2 << QList<int> { 0, 1030, 0, 0 } << QStringList { transfer + "1030" }
+            << QStringList { "default", "open", "create", "start", "write", "cancel", "default", "open", "create", "start",
+                   "write", "finish" }
+            << QByteArray("ACCC");
+        QTest::newRow("not scheduled: cancelled") << QStringList { "a", "b" } << "finish" << 0 << QList<int> { 0, 0, 1030 }
+                                                  << QStringList { schedule + "1030" } << one + QStringList { "cancel" }
+                                                  << QByteArray("ABB");
+    }
+
+    void batch()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, failAt);
+        QFETCH(int, failWrite);
+        QFETCH(QList<int>, results);
+        log.failAt = failAt;
+        log.failWrite = failWrite;
+        for (const auto& [name, bytes] : { std::pair { "a", "A" }, std::pair { "b", "BB" }, std::pair { "c", "CCC" } }) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QStringList messages;
+        const SyncMessage report = [&](const QString& t, int s, bool e) {
+            QCOMPARE(s, 9);
+            QVERIFY(e);
+            messages << t;
+        };
+        QList<int> got;
+        {
+            SpoolBatch batch;
+            for (const QString& file : files)
+                got << batch.send(dir.filePath(file), report);
+            got << batch.finish(report);
+            QCOMPARE(batch.labels(), 0);
+        }
+        QCOMPARE(got, results);
+        QTEST(messages, "messages");
+        QTEST(log.calls, "calls");
+        QTEST(log.bytes, "bytes");
+    }
+
+    // A batch that goes away ends its job: the labels it took are printed.
+    void batchEndsItsJobWhenDestroyed()
+    {
+        QFile f(dir.filePath("a"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("A");
+        f.close();
+        {
+            SpoolBatch batch(QStringLiteral("Zebra_Camara"));
+            QCOMPARE(batch.send(f.fileName(), {}), 0);
+            QCOMPARE(batch.labels(), 1);
+        }
+        QCOMPARE(log.calls, (QStringList { "open", "create", "start", "write", "finish" }));
+        QCOMPARE(log.opened, "Zebra_Camara");
     }
 
     // The real CUPS client with no scheduler and no default printer.
