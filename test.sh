@@ -16,4 +16,14 @@ ctest --test-dir "${ETIQUETA_BUILD_DIR:-$ROOT/build}" --output-on-failure -j "$(
 if [ "${ETIQUETA_SKIP_TSAN:-0}" != 1 ]; then
   "$ROOT/scripts/test_threads.sh" || status=$?
 fi
+# The whole suite once more under the address (with leak) and undefined-behaviour sanitizers
+# (ETIQUETA_SKIP_ASAN=1 leaves it out).
+if [ "${ETIQUETA_SKIP_ASAN:-0}" != 1 ]; then
+  "$ROOT/scripts/test_sanitizers.sh" || status=$?
+fi
+# Every fuzz harness for a bounded time, ETIQUETA_FUZZ_SECONDS each (ETIQUETA_SKIP_FUZZ=1 leaves
+# it out).
+if [ "${ETIQUETA_SKIP_FUZZ:-0}" != 1 ]; then
+  "$ROOT/scripts/fuzz.sh" || status=$?
+fi
 exit $status

@@ -82,15 +82,38 @@ namespace {
 
 } // namespace
 
+DataShape DataShapeOf(const db::Query& data)
+{
+    DataShape shape;
+    shape.sql = data.sql();
+    for (int c = 0; c < data.fieldCount(); ++c) {
+        shape.names << data.fieldName(c);
+        shape.types << data.fieldType(c);
+    }
+    return shape;
+}
+
 FieldKind KindOf(const LayoutField& field, const db::Query& data)
 {
     if (!field.isColumn())
         return FieldKind::Literal;
     data.field(field.conteudo); // throws the layer's error for a name that is no column
-    int col = 0;
-    while (data.fieldName(col).compare(field.conteudo, Qt::CaseInsensitive) != 0)
+    return KindOf(field, DataShapeOf(data));
+}
+
+FieldKind KindOf(const LayoutField& field, const DataShape& data)
+{
+    if (!field.isColumn())
+        return FieldKind::Literal;
+    // The column db::Query::field finds: names are unique by their upper case.
+    const QString key = field.conteudo.toUpper();
+    qsizetype col = 0;
+    while (col < data.names.size() && data.names.at(col).toUpper() != key)
         ++col;
-    switch (data.fieldType(col)) {
+    if (col >= data.names.size() || col >= data.types.size())
+        throw db::DbError(QCoreApplication::translate("db", "Campo %1 não encontrado.").arg(field.conteudo),
+            QString(), data.sql);
+    switch (data.types.at(col)) {
     case db::Type::Integer:
     case db::Type::Float:
         return FieldKind::Numeric;
@@ -104,6 +127,13 @@ FieldKind KindOf(const LayoutField& field, const db::Query& data)
 }
 
 std::optional<QString> FieldExpression(const LayoutField& field, const db::Query& data, Variant variant)
+{
+    if (field.isColumn())
+        data.field(field.conteudo); // the layer's error for a query not open or a name that is no column
+    return FieldExpression(field, DataShapeOf(data), variant);
+}
+
+std::optional<QString> FieldExpression(const LayoutField& field, const DataShape& data, Variant variant)
 {
     const FieldKind kind = KindOf(field, data);
     if (kind == FieldKind::Unsupported)
@@ -154,12 +184,17 @@ std::optional<QString> FieldExpression(const LayoutField& field, const db::Query
 
 QString AssembleStatement(const QStringList& expressions, const db::Query& data, Variant variant)
 {
+    return AssembleStatement(expressions, DataShapeOf(data), variant);
+}
+
+QString AssembleStatement(const QStringList& expressions, const DataShape& data, Variant variant)
+{
     QStringList names;
-    for (int c = 0; c < data.fieldCount(); ++c)
-        names << quoteIdentifier(data.fieldName(c));
+    for (const QString& name : data.names)
+        names << quoteIdentifier(name);
     // The subquery's columns are renamed to the names as the layer shows them (upper case for
     // the server's lower-case names), so that the fields' quoted names match as on Oracle.
-    const QString from = QLatin1String("(") + data.sql() + QLatin1String(") DADOS(")
+    const QString from = QLatin1String("(") + data.sql + QLatin1String(") DADOS(")
         + names.join(QLatin1String(", ")) + QLatin1Char(')');
     if (expressions.isEmpty())
         return QLatin1String("SELECT NULL LINHA FROM ") + from;
@@ -176,6 +211,15 @@ QString AssembleStatement(const QStringList& expressions, const db::Query& data,
 
 FormattingStatement BuildFormattingStatement(
     const QList<LayoutField>& fields, const db::Query& data, Variant variant)
+{
+    for (const LayoutField& f : fields)
+        if (f.isColumn())
+            data.field(f.conteudo); // the layer's error, as before
+    return BuildFormattingStatement(fields, DataShapeOf(data), variant);
+}
+
+FormattingStatement BuildFormattingStatement(
+    const QList<LayoutField>& fields, const DataShape& data, Variant variant)
 {
     FormattingStatement s;
     QStringList expressions;

@@ -79,13 +79,27 @@ struct ClassicRecord {
 // Unsupported: the field gives no expression and is left out of the line.
 enum class FieldKind { Literal, Numeric, DateTime, Text, Unsupported };
 
-// The field's kind; column types are read from data (opened) by name, ignoring case. Throws
-// db::DbError when a column field names no column of data.
+// What the building reads of the data statement: its text and its columns as the database
+// layer shows them (names, types). The overloads taking it are pure functions of their arguments
+// (no open query needed); those taking the opened db::Query read it through DataShapeOf.
+struct DataShape {
+    QString sql;
+    QStringList names; // presented names, unique ignoring case (as db::Query makes them)
+    QList<db::Type> types; // one per name
+};
+// data: opened.
+DataShape DataShapeOf(const db::Query& data);
+
+// The field's kind; column types are read from data (opened) by name, ignoring case (the
+// names' upper case, as db::Query::field compares them). Throws db::DbError when a column field
+// names no column of data.
 FieldKind KindOf(const LayoutField& field, const db::Query& data);
+FieldKind KindOf(const LayoutField& field, const DataShape& data);
 
 // The field's select-list expression with " AS X" + alias key (+ "UNICODE" for a field of
 // TIPO "U"), or nothing for an unsupported column type. data: opened, for the column types.
 std::optional<QString> FieldExpression(const LayoutField& field, const db::Query& data, Variant variant);
+std::optional<QString> FieldExpression(const LayoutField& field, const DataShape& data, Variant variant);
 
 // The whole statement around data's statement text: the expressions after "SELECT " (print
 // run: ", " between them; generator: each after one blank, ", " and a carriage return
@@ -93,6 +107,7 @@ std::optional<QString> FieldExpression(const LayoutField& field, const db::Query
 // FROM (" + statement + ")", one empty line per data row. The subquery is named DADOS with
 // data's columns as shown (see Column names above).
 QString AssembleStatement(const QStringList& expressions, const db::Query& data, Variant variant);
+QString AssembleStatement(const QStringList& expressions, const DataShape& data, Variant variant);
 
 struct FormattingStatement {
     QString sql;
@@ -102,6 +117,8 @@ struct FormattingStatement {
 // Expressions of the fields in the given order, assembled around data.
 FormattingStatement BuildFormattingStatement(
     const QList<LayoutField>& fields, const db::Query& data, Variant variant);
+FormattingStatement BuildFormattingStatement(
+    const QList<LayoutField>& fields, const DataShape& data, Variant variant);
 
 // ---- reading the layout -----------------------------------------------------------------
 

@@ -37,6 +37,14 @@ const char* const kCreateError = QT_TRANSLATE_NOOP("PortaImpressao", "Erro de en
 
 QString PortIniPath() { return QDir::current().filePath(QStringLiteral("PORT.INI")); }
 
+QString PortNameFromIni(const QByteArray& content)
+{
+    qsizetype end = 0;
+    while (end < content.size() && content.at(end) != '\r' && content.at(end) != '\n')
+        ++end;
+    return text::trimBlanks(output::fromAnsi(content.left(end).mid(7)));
+}
+
 std::optional<QString> ReadPortName()
 {
     QFile file(PortIniPath());
@@ -50,7 +58,7 @@ std::optional<QString> ReadPortName()
         line.append(c);
     if (file.error() != QFileDevice::NoError)
         ioError(kReadError, file);
-    return text::trimBlanks(output::fromAnsi(line.mid(7)));
+    return PortNameFromIni(line);
 }
 
 QString RequirePortName()

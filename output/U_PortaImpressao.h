@@ -20,6 +20,9 @@ class QShowEvent;
 
 // ./PORT.INI, relative to the process's working directory.
 QString PortIniPath();
+// The port name in a PORT.INI content by the reading rule (only the bytes up to the first CR or
+// LF are looked at). Pure: any bytes.
+QString PortNameFromIni(const QByteArray& content);
 // The port name by the reading rule; nullopt when PORT.INI does not exist. A file that exists
 // but cannot be read throws app::Error.
 std::optional<QString> ReadPortName();

@@ -5,12 +5,12 @@
 # that did it is kept in the build folder's artifacts/.
 #
 #   scripts/fuzz.sh [NAME ...]     harnesses to run (default: every NAME_fuzz built)
-#   ETIQUETA_FUZZ_SECONDS          time per harness (default 30)
+#   ETIQUETA_FUZZ_SECONDS          time per harness (default 25)
 #   ETIQUETA_FUZZ_BUILD_DIR        build folder (default build-fuzz beside the sources)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 FUZZ_DIR="${ETIQUETA_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
-SECONDS_EACH="${ETIQUETA_FUZZ_SECONDS:-30}"
+SECONDS_EACH="${ETIQUETA_FUZZ_SECONDS:-25}"
 
 # Debian's clang brings libFuzzer in its runtime package.
 fuzzer_runtime() { clang++ -print-file-name="libclang_rt.fuzzer-$(uname -m).a" 2>/dev/null; }

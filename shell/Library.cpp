@@ -28,7 +28,9 @@ namespace {
 
 struct LibraryState {
     QApplication* application = nullptr; // ours, when the process had none
-    std::vector<QPointer<TF_ImpressaoEtiquetaInterna>> modelessWindows;
+    // Held as widgets: the handler of a window's destroyed signal reads this list while that
+    // window is already only a QWidget (its own destructor has run).
+    std::vector<QPointer<QWidget>> modelessWindows; // TF_ImpressaoEtiquetaInterna windows
 };
 
 LibraryState& state()
@@ -141,7 +143,7 @@ void ShowInternalLabelWindow(TF_ImpressaoEtiquetaInterna* window, bool modal)
     if (!modal) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         auto& open = state().modelessWindows;
-        std::erase_if(open, [](const QPointer<TF_ImpressaoEtiquetaInterna>& w) { return w.isNull(); });
+        std::erase_if(open, [](const QPointer<QWidget>& w) { return w.isNull(); });
         open.emplace_back(window);
         window->show();
         return;
@@ -206,13 +208,16 @@ __attribute__((visibility("default"))) void Ex_F_ImpressaoEtiquetaInterna(void*,
         F_ImpressaoEtiquetaInterna = window;
         // When the current window goes, a window still open (modeless, opened earlier) becomes
         // the current one again, so its child windows never read a destroyed window.
-        QObject::connect(window, &QObject::destroyed, [window] {
+        // The handler compares addresses taken while the window was whole: when it runs, the
+        // window is no longer a TF_ImpressaoEtiquetaInterna (no cast of it may be made).
+        const QWidget* const self = window;
+        QObject::connect(window, &QObject::destroyed, [window, self] {
             if (F_ImpressaoEtiquetaInterna && F_ImpressaoEtiquetaInterna != window)
                 return; // (the window's destructor may have cleared it already)
             F_ImpressaoEtiquetaInterna = nullptr;
             for (const auto& open : state().modelessWindows)
-                if (open && open.data() != window)
-                    F_ImpressaoEtiquetaInterna = open.data();
+                if (open && open.data() != self)
+                    F_ImpressaoEtiquetaInterna = static_cast<TF_ImpressaoEtiquetaInterna*>(open.data());
         });
         ShowInternalLabelWindow(window, modal != 0);
     });

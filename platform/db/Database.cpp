@@ -47,26 +47,21 @@ void throwError(const QString& message, const QString& sqlState, const QString& 
 
 namespace {
 
-struct Registry {
-    std::mutex mutex;
-    std::vector<Database*> all; // in order of construction
-};
-
-Registry& registry()
-{
-    // Never destroyed: a Database that outlives static destruction must still unregister.
-    static Registry* r = new Registry;
-    return *r;
-}
+// The live Databases, in order of construction. The list exists while any Database does, so
+// nothing is left behind when the module is unloaded; the mutex is constant-initialised and
+// needs no destruction, so a Database that outlives static destruction still unregisters.
+constinit std::mutex registryMutex;
+constinit std::vector<Database*>* registryAll = nullptr;
 
 } // namespace
 
 Database* Database::byAlias(const QString& alias)
 {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
+    std::lock_guard lock(registryMutex);
+    if (!registryAll)
+        return nullptr;
     // The latest one wins, so a test or a reload can shadow an alias for a while.
-    for (auto it = r.all.rbegin(); it != r.all.rend(); ++it)
+    for (auto it = registryAll->rbegin(); it != registryAll->rend(); ++it)
         if ((*it)->alias().compare(alias, Qt::CaseInsensitive) == 0)
             return *it;
     return nullptr;
@@ -85,17 +80,21 @@ Database::Database(const QString& alias)
     : alias_(alias), mutex_(std::make_unique<std::recursive_mutex>()),
       statements_(std::make_unique<pq::Statements>())
 {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.all.push_back(this);
+    std::lock_guard lock(registryMutex);
+    if (!registryAll)
+        registryAll = new std::vector<Database*>;
+    registryAll->push_back(this);
 }
 
 Database::~Database()
 {
     {
-        Registry& r = registry();
-        std::lock_guard lock(r.mutex);
-        r.all.erase(std::remove(r.all.begin(), r.all.end(), this), r.all.end());
+        std::lock_guard lock(registryMutex);
+        std::erase(*registryAll, this);
+        if (registryAll->empty()) {
+            delete registryAll;
+            registryAll = nullptr;
+        }
     }
     close();
 }
