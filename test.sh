@@ -24,6 +24,7 @@ fi
 # Every fuzz harness for a bounded time, ETIQUETA_FUZZ_SECONDS each (ETIQUETA_SKIP_FUZZ=1 leaves
 # it out).
 if [ "${ETIQUETA_SKIP_FUZZ:-0}" != 1 ]; then
-  "$ROOT/scripts/fuzz.sh" || status=$?
+  # 15 s each keeps the whole run within CI's time on two cores; longer runs: scripts/fuzz.sh alone.
+  ETIQUETA_FUZZ_SECONDS="${ETIQUETA_FUZZ_SECONDS:-15}" "$ROOT/scripts/fuzz.sh" || status=$?
 fi
 exit $status

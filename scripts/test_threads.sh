@@ -12,5 +12,8 @@ TARGETS=(cancel_test classic_test generator_pool_test generator_test label_param
 cmake -S "$ROOT" -B "$TSAN_DIR" -DETIQUETA_SANITIZE=thread >/dev/null
 cmake --build "$TSAN_DIR" -j "$(nproc)" --target "${TARGETS[@]}"
 pattern="^(generator|ui\.ui_seams|labels\.detalhe_run|labels\.detalhe_sequence)"
-export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 suppressions=$ROOT/tests/tsan.supp"
-ctest --test-dir "$TSAN_DIR" --output-on-failure -j "$(nproc)" -R "$pattern"
+# die_after_fork=0: the tests start helper programs (QProcess forks and executes at once) while
+# label jobs run; the child starts no thread of its own before exec.
+export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 die_after_fork=0 suppressions=$ROOT/tests/tsan.supp"
+# The print-queue test talks to a private cupsd through libcups (not instrumented): left out.
+ctest --test-dir "$TSAN_DIR" --output-on-failure -j "$(nproc)" -R "$pattern" -E "print_queue"

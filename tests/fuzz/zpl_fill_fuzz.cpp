@@ -20,7 +20,8 @@ struct Scan {
 
 // Reads a filled label as the printer does: outside field data every ^ or ~ starts a command;
 // inside it, ^FS ends the field, any other ^ ends it too and starts a command, ~ starts a command.
-// A command is its prefix and the next two characters.
+// A command is its prefix and the next two characters, short of a following prefix (which
+// starts a command of its own).
 Scan scan(const QString& label)
 {
     Scan r;
@@ -35,14 +36,18 @@ Scan scan(const QString& label)
         // finds ^FD wherever it stands).
         if (i + 1 < label.size() && (label.at(i + 1) == QLatin1Char('^') || label.at(i + 1) == QLatin1Char('~')))
             continue;
-        const QString command = label.mid(i, 3).toUpper();
+        qsizetype length = 1;
+        while (length < 3 && i + length < label.size() && label.at(i + length) != QLatin1Char('^')
+            && label.at(i + length) != QLatin1Char('~'))
+            ++length;
+        const QString command = label.mid(i, length).toUpper();
         if (command.contains(kMarker))
             r.markersInFields = false; // a value completes a command of the template
         if (command != QLatin1String("^FH"))
             r.commands << command;
         if (c == QLatin1Char('^'))
             inField = command == QLatin1String("^FD") || command == QLatin1String("^FV");
-        i += 2;
+        i += length - 1;
     }
     return r;
 }
