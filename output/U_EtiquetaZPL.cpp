@@ -276,10 +276,19 @@ private:
                 escape = escape || std::any_of(p.text.begin(), p.text.end(), special);
         if (escape && fh < 0) {
             out_.insert(fieldStart_, QLatin1String("^FH"));
-            // Now the template's own indicator characters in this field are text too.
-            for (Piece& p : field_)
-                if (!p.value)
-                    p.text.replace(indicator, hexEscape(indicator, indicator));
+            // Now the template's own indicator characters in this field are text too, up to a
+            // prefix of the template's own (the printer ends the field data there).
+            for (Piece& p : field_) {
+                if (p.value)
+                    continue;
+                qsizetype end = 0;
+                while (end < p.text.size() && p.text.at(end) != QLatin1Char('^') && p.text.at(end) != QLatin1Char('~'))
+                    ++end;
+                const bool prefixFound = end < p.text.size();
+                p.text = p.text.left(end).replace(indicator, hexEscape(indicator, indicator)) + p.text.mid(end);
+                if (prefixFound)
+                    break;
+            }
         }
         for (const Piece& p : field_) {
             if (!escape || !p.value) {

@@ -51,6 +51,8 @@ private Q_SLOTS:
             << "^XA^FO1,1^FD<<D>>^FS^XZ" << Columns { { "D", "^XZ~JA" } } << "^XA^FO1,1^FH^FD_5EXZ_7EJA^FS^XZ";
         QTest::newRow("the field's own underscores become text under ^FH")
             << "^FO1,1^FDLote_<<D>>^FS" << Columns { { "D", "a^b_c" } } << "^FO1,1^FH^FDLote_5Fa_5Eb_5Fc^FS";
+        QTest::newRow("the template's own command after a field's data keeps its underscores")
+            << "^FD<<D>>^A_b_c^FS" << Columns { { "D", "x~" } } << "^FH^FDx_7E^A_b_c^FS";
         QTest::newRow("a field with its own ^FH keeps its indicator")
             << "^FH\\^FD<<D>>\\41^FS" << Columns { { "D", "a\\b^" } } << "^FH\\^FDa\\5Cb\\5E\\41^FS";
         QTest::newRow("a plain value in a field needs no ^FH")
