@@ -7,10 +7,10 @@
 //
 // Needs ETIQUETA_TEST_ADMIN and ETIQUETA_TEST_TEMPLATE as test.sh sets them (a database is
 // cloned from the template and dropped afterwards).
+#include "BenchSupport.h"
 #include "generator/DemoBoxJob.h"
 #include "platform/db/Database.h"
 #include "support/TestDb.h"
-#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,11 +33,12 @@ int main(int argc, char** argv)
         int boxes = 0;
         for (const int n : counts)
             boxes += n;
-        testDb.exec(QStringLiteral("INSERT INTO velox_pcp.prateleira (id_prateleira, numero_prateleira, corredor, "
-                                   "sequencial_produto) SELECT 9000 + n, 100 + n, 5, 101 FROM generate_series(1, %1) n;"
-                                   "INSERT INTO velox_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem) "
-                                   "SELECT (9000 + s) * 100 + o, 9000 + s, o FROM generate_series(1, %1) s "
-                                   "CROSS JOIN generate_series(1, 50) o;")
+        testDb.exec(QStringLiteral(
+            "INSERT INTO velox_pcp.prateleira (id_prateleira, numero_prateleira, corredor, "
+            "sequencial_produto) SELECT 9000 + n, 100 + n, 5, 101 FROM generate_series(1, %1) n;"
+            "INSERT INTO velox_pcp.item_prateleira (id_item_prateleira, id_prateleira, ordem) "
+            "SELECT (9000 + s) * 100 + o, 9000 + s, o FROM generate_series(1, %1) s "
+            "CROSS JOIN generate_series(1, 50) o;")
                         .arg(boxes / 50 + 1));
         std::mutex m;
         int failures = 0;
@@ -65,9 +66,10 @@ int main(int argc, char** argv)
                 bench::peakKiB());
         }
         ShutdownGenerators();
-        const QString placed = testDb.scalar(QStringLiteral("SELECT count(*) FROM velox_pcp.item_prateleira s "
-                                                            "JOIN velox_pcp.lote_entrada l USING (id_lote_entrada) "
-                                                            "WHERE l.id_item_tabela_pcp = 50011 AND l.peso = 15.2"));
+        const QString placed
+            = testDb.scalar(QStringLiteral("SELECT count(*) FROM velox_pcp.item_prateleira s "
+                                           "JOIN velox_pcp.lote_entrada l USING (id_lote_entrada) "
+                                           "WHERE l.id_item_tabela_pcp = 50011 AND l.peso = 15.2"));
         std::printf("%d boxes made, %s placed on the shelves\n", boxes, qPrintable(placed));
         return failures == 0 && allGood && placed.toInt() == boxes ? 0 : 1;
     } catch (const std::exception& e) {

@@ -13,12 +13,12 @@
 //   build/bench/printqueue_bench [N ...]      (default 100)
 //
 // Needs cupsd and lpadmin (cups-daemon, cups-client).
+#include "BenchSupport.h"
 #include "generator/U_GeraEtiquetaProducao.h"
 #include "output/PrinterTransport.h"
 #include "platform/db/Database.h"
 #include "support/PrivateCups.h"
 #include "support/TestDb.h"
-#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,11 +52,13 @@ QStringList labelFiles(const QTemporaryDir& dir, int n)
 {
     QStringList files;
     for (int i = 0; i < n; ++i) {
-        const QString name = dir.filePath(QStringLiteral("etiqueta_%1").arg(123 + i, 8, 10, QLatin1Char('0')));
+        const QString name
+            = dir.filePath(QStringLiteral("etiqueta_%1").arg(123 + i, 8, 10, QLatin1Char('0')));
         QFile f(name);
         if (!f.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write a label file");
-        f.write("^XA^FO50,50^A0N,40,40^FDCX:" + QByteArray::number(123 + i).rightJustified(8, '0') + "^FS^XZ\r\n");
+        f.write("^XA^FO50,50^A0N,40,40^FDCX:" + QByteArray::number(123 + i).rightJustified(8, '0')
+            + "^FS^XZ\r\n");
         files << name;
     }
     return files;
@@ -85,8 +87,8 @@ template <class Send> Figures timed(const PrivateCups& cups, Send send)
 
 void print(const char* what, int n, const Figures& f)
 {
-    std::printf("%-15s %5d labels: %7lld ms, %8.1f labels/s, %4d queue jobs%s\n", what, n, f.ms, n * 1000.0 / f.ms,
-        f.jobs, f.ok ? "" : "  (FAILED)");
+    std::printf("%-15s %5d labels: %7lld ms, %8.1f labels/s, %4d queue jobs%s\n", what, n, f.ms,
+        n * 1000.0 / f.ms, f.jobs, f.ok ? "" : "  (FAILED)");
 }
 
 } // namespace

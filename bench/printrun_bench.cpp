@@ -13,6 +13,7 @@
 //
 // Needs ETIQUETA_TEST_ADMIN and ETIQUETA_TEST_TEMPLATE as test.sh sets them (a database is
 // cloned from the template and dropped afterwards).
+#include "BenchSupport.h"
 #include "generator/GeneratorPool.h"
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 #include "labels/U_ImpressaoEtiquetaInternaDetalhe.h"
@@ -20,7 +21,6 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "support/TestDb.h"
-#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -65,19 +65,24 @@ constexpr const char* kLayout = "99101";
 // The database floor: the statements a label needs, prepared once on a connection of its own.
 class Floor {
 public:
-    explicit Floor(PGconn* conn) : c_(conn)
+    explicit Floor(PGconn* conn)
+        : c_(conn)
     {
         // A print record for the floor's labels, as a run has one.
         print_ = value(run("INSERT INTO velox_pcp.impressao_etiqueta_interna (data, id_item_tabela_pcp, "
                            "quantidade_emitida, usuario_impressao, id_layout_exp, estacao_trabalho) "
                            "VALUES (localtimestamp(0), 99100001, 0, 'BENCH', 99101, 'FLOOR') "
-                           "RETURNING id_impressao_etiqueta_interna", {}));
-        prepare("lock", "SELECT 1 FROM velox_pcp.item_tabela_pcp "
-                        "WHERE id_item_tabela_pcp = CAST($1 AS numeric) FOR NO KEY UPDATE");
+                           "RETURNING id_impressao_etiqueta_interna",
+            {}));
+        prepare("lock",
+            "SELECT 1 FROM velox_pcp.item_tabela_pcp "
+            "WHERE id_item_tabela_pcp = CAST($1 AS numeric) FOR NO KEY UPDATE");
         prepare("sequence",
             "SELECT s.sequencial, lpad(CAST(trim_scale(CAST($1 AS numeric)) AS text), 10, '0') "
-            "       || lpad(CAST($2 AS text), 8, '0') || lpad(CAST(trim_scale(s.sequencial) AS text), 4, '0') "
-            "  FROM (SELECT coalesce(max(e.sequencial), 0) + 1 AS sequencial FROM velox_pcp.etiqueta_interna e "
+            "       || lpad(CAST($2 AS text), 8, '0') || lpad(CAST(trim_scale(s.sequencial) AS text), 4, "
+            "'0') "
+            "  FROM (SELECT coalesce(max(e.sequencial), 0) + 1 AS sequencial FROM velox_pcp.etiqueta_interna "
+            "e "
             "         WHERE e.id_item_tabela_pcp = CAST($1 AS numeric)) s");
         prepare("insert",
             "INSERT INTO velox_pcp.etiqueta_interna (id_etiqueta_interna, id_item_tabela_pcp, codigo_barra, "
@@ -86,33 +91,37 @@ public:
             "        trim(upper(session_user)), 'FLOOR', CAST($3 AS numeric), CAST($4 AS numeric))");
         prepare("commit", "COMMIT");
         prepare("begin", "BEGIN");
-        prepare("layout", "SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, L.TIPO, L.ID_IDIOMA, "
-                          "L.SQL, L.ATIVO, COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "
-                          "FROM VELOX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = CAST($1 AS numeric)");
+        prepare("layout",
+            "SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, L.TIPO, L.ID_IDIOMA, "
+            "L.SQL, L.ATIVO, COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "
+            "FROM VELOX_VEN.LAYOUT_EXP L WHERE L.ID_LAYOUT_EXP = CAST($1 AS numeric)");
         prepare("used", "SELECT velox_ven.pkg_layout_exp_setar_data_utilizacao(CAST($1 AS numeric))");
         // The layout's own statement, its named binds as positions.
-        const db::ParsedSql data = db::parseBinds(QString::fromUtf8(value(runPrepared("layout", {kLayout}), 6)));
+        const db::ParsedSql data
+            = db::parseBinds(QString::fromUtf8(value(runPrepared("layout", { kLayout }), 6)));
         prepare("data", data.sql.toUtf8());
         dataBinds_ = data.names;
-        product_ = value(run("SELECT codigo_produto FROM velox_ven.produto WHERE sequencial_produto = 991001", {}));
+        product_ = value(
+            run("SELECT codigo_produto FROM velox_ven.produto WHERE sequencial_produto = 991001", {}));
     }
 
     void label()
     {
         runPrepared("begin", {});
-        runPrepared("lock", {kItem});
-        const Result seq = runPrepared("sequence", {kItem, product_.constData()});
+        runPrepared("lock", { kItem });
+        const Result seq = runPrepared("sequence", { kItem, product_.constData() });
         const QByteArray sequencial = value(seq, 0), barCode = value(seq, 1);
-        runPrepared("insert", {kItem, barCode.constData(), print_.constData(), sequencial.constData()});
+        runPrepared("insert", { kItem, barCode.constData(), print_.constData(), sequencial.constData() });
         runPrepared("commit", {});
-        runPrepared("layout", {kLayout});
+        runPrepared("layout", { kLayout });
         std::vector<const char*> binds;
         for (const QString& name : dataBinds_)
-            binds.push_back(name.compare(QLatin1String("CODIGO_BARRA"), Qt::CaseInsensitive) == 0 ? barCode.constData()
-                                                                                                   : kItem);
+            binds.push_back(name.compare(QLatin1String("CODIGO_BARRA"), Qt::CaseInsensitive) == 0
+                    ? barCode.constData()
+                    : kItem);
         if (PQntuples(runPrepared("data", binds).get()) != 1)
             throw std::runtime_error("floor: the layout's statement gave no row");
-        runPrepared("used", {kLayout});
+        runPrepared("used", { kLayout });
     }
 
 private:
@@ -128,7 +137,8 @@ private:
     }
     Result run(const char* sql, const std::vector<const char*>& values)
     {
-        return check(PQexecParams(c_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0), sql);
+        return check(
+            PQexecParams(c_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0), sql);
     }
     void prepare(const char* name, const QByteArray& sql)
     {
@@ -188,7 +198,7 @@ int main(int argc, char** argv)
         Floor floor(testDb.connect());
 
         std::printf("%8s %10s %12s %12s %8s %14s\n", "labels", "seconds", "labels/s", "floor lab/s", "ratio",
-                    "peak memory");
+            "peak memory");
         for (const int n : counts) {
             TF_ImpressaoEtiquetaInternaDetalhe run(&main);
             run.show();
@@ -203,8 +213,8 @@ int main(int argc, char** argv)
             for (int i = 0; i < n; ++i)
                 floor.label();
             const double floorSeconds = clock.nsecsElapsed() / 1e9;
-            std::printf("%8d %10.3f %12.1f %12.1f %8.2f %11ld KiB\n", n, seconds, n / seconds, n / floorSeconds,
-                        seconds / floorSeconds, bench::peakKiB());
+            std::printf("%8d %10.3f %12.1f %12.1f %8.2f %11ld KiB\n", n, seconds, n / seconds,
+                n / floorSeconds, seconds / floorSeconds, bench::peakKiB());
             std::fflush(stdout);
         }
         const QString rows = testDb.scalar(QStringLiteral(

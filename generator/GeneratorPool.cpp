@@ -369,8 +369,9 @@ int ShutdownGenerators()
     }
     p.shuttingDown.store(false);
     if (notPrinted > 0) {
-        const QString text = QStringLiteral("Encerramento do módulo: %1 etiqueta(s) na fila não foram impressas.")
-                                 .arg(notPrinted);
+        const QString text
+            = QStringLiteral("Encerramento do módulo: %1 etiqueta(s) na fila não foram impressas.")
+                  .arg(notPrinted);
         std::fprintf(stderr, "etiqueta_interna: %s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
         app::logLine(text);

@@ -35,7 +35,8 @@ void PrintRunOutcome::labelFailed(const QString& reason, const QString& barCode)
 {
     std::lock_guard lk(m_);
     if (reason_.isEmpty())
-        reason_ = reason.isEmpty() ? QCoreApplication::translate("PrintRunOutcome", "Falha na impressão.") : reason;
+        reason_ = reason.isEmpty() ? QCoreApplication::translate("PrintRunOutcome", "Falha na impressão.")
+                                   : reason;
     ++notPrinted_;
     if (!barCode.isEmpty())
         recordedNotPrinted_ << barCode;
@@ -53,7 +54,8 @@ void PrintRunOutcome::runFailed(const QString& reason)
 {
     std::lock_guard lk(m_);
     if (reason_.isEmpty())
-        reason_ = reason.isEmpty() ? QCoreApplication::translate("PrintRunOutcome", "Falha na impressão.") : reason;
+        reason_ = reason.isEmpty() ? QCoreApplication::translate("PrintRunOutcome", "Falha na impressão.")
+                                   : reason;
 }
 
 void PrintRunOutcome::jobEnded()
@@ -68,12 +70,14 @@ QString PrintRunOutcome::message() const
     std::lock_guard lk(m_);
     if (reason_.isEmpty())
         return {};
-    QString text = QCoreApplication::translate("PrintRunOutcome", "%1 de %2 etiquetas desta impressão não foram impressas.\n%3")
+    QString text = QCoreApplication::translate(
+        "PrintRunOutcome", "%1 de %2 etiquetas desta impressão não foram impressas.\n%3")
                        .arg(notPrinted_ + notRecorded_)
                        .arg(quantity_)
                        .arg(reason_);
     if (!recordedNotPrinted_.isEmpty())
-        text += QCoreApplication::translate("PrintRunOutcome", "\nEtiquetas registradas e não impressas (estorne-as ou imprima-as de novo): ")
+        text += QCoreApplication::translate("PrintRunOutcome",
+                    "\nEtiquetas registradas e não impressas (estorne-as ou imprima-as de novo): ")
             + recordedNotPrinted_.join(QStringLiteral(", "));
     return text;
 }

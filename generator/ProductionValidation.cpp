@@ -28,7 +28,10 @@ QString dateText(const QDateTime& dt)
 {
     return (dt.isValid() ? dt : DataHoraZero()).date().toString(shell::formatSettings().shortDateFormat);
 }
-QString kilograms(double v) { return FormatNumberPattern(v, QStringLiteral("0.000")) + QStringLiteral(" Kg"); }
+QString kilograms(double v)
+{
+    return FormatNumberPattern(v, QStringLiteral("0.000")) + QStringLiteral(" Kg");
+}
 QString twoDecimals(double v) { return FormatNumberPattern(v, QStringLiteral("#####0.00")); }
 
 // A look-up that gives null on any error.
@@ -154,7 +157,8 @@ std::optional<ValidationFailure> Validation::run()
     if (job.origemProcessoLinha == QLatin1String("T")) {
         if (auto f = factoryCode())
             return f;
-    } else if (job.operacaoProcessoTela != QLatin1String("RE") && job.operacaoProcessoTela != QLatin1String("RP")) {
+    } else if (job.operacaoProcessoTela != QLatin1String("RE")
+        && job.operacaoProcessoTela != QLatin1String("RP")) {
         if (auto f = boxData())
             return f;
     }
@@ -164,7 +168,9 @@ std::optional<ValidationFailure> Validation::run()
             return f;
     const QDateTime expiry = job.dataValidade.isValid() ? job.dataValidade : DataHoraZero();
     if (expiry < now)
-        return fail(QCoreApplication::translate("ProductionValidation", "Data de Validade(%1) inválida!!").arg(dateText(expiry)), 20);
+        return fail(QCoreApplication::translate("ProductionValidation", "Data de Validade(%1) inválida!!")
+                        .arg(dateText(expiry)),
+            20);
     if (job.utilizaRendimento && job.origemProcessoLinha == QLatin1String("D")
         && job.operacaoProcessoTela != QLatin1String("RE"))
         if (auto f = orderStarted())
@@ -191,9 +197,12 @@ std::optional<ValidationFailure> Validation::traceabilityPieces()
         return fail(QString(), 0); // a failure nobody is told about
     }
     if (job.qtdPC > remaining.toDouble())
-        return fail(QCoreApplication::translate("ProductionValidation", "Rastreabilidade Ativada para esta OP!") + CR + CR
-                + QCoreApplication::translate("ProductionValidation", "Quantidade de Peças informada (%1) ultrapassou a quantidade restante "
-                                 "possível(%2) em Relação a Matéria Prima que Entrou na Produção!")
+        return fail(
+            QCoreApplication::translate("ProductionValidation", "Rastreabilidade Ativada para esta OP!") + CR
+                + CR
+                + QCoreApplication::translate("ProductionValidation",
+                    "Quantidade de Peças informada (%1) ultrapassou a quantidade restante "
+                    "possível(%2) em Relação a Matéria Prima que Entrou na Produção!")
                       .arg(job.qtdPC)
                       .arg(ColumnText(remaining)),
             18);
@@ -203,40 +212,49 @@ std::optional<ValidationFailure> Validation::traceabilityPieces()
 std::optional<ValidationFailure> Validation::factoryCode()
 {
     if (job.imprimeCodigoFabricaCodBar && job.codigoFabricaCodBar.isEmpty())
-        return fail(QCoreApplication::translate("ProductionValidation", "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de "
-                                   "Produção! Linha código => %1")
-                .arg(numberText(job.idLinhaProducao)),
+        return fail(QCoreApplication::translate("ProductionValidation",
+                        "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de "
+                        "Produção! Linha código => %1")
+                        .arg(numberText(job.idLinhaProducao)),
             20);
     return std::nullopt;
 }
 
 std::optional<ValidationFailure> Validation::boxData()
 {
-    const QVariant order = lookupOrNull(QStringLiteral("VELOX_PCP.TABELA_PCP"), QStringLiteral("ID_TABELA_PCP"),
-        QStringLiteral("ID_TABELA_PCP"), QString(), job.idTabelaPcp);
-    const QVariant lot = lookupOrNull(QStringLiteral("VELOX_PCP.PARAMETRO_LOTE"), QStringLiteral("Numero_Lote"),
-        QStringLiteral("Numero_Lote"), QString(), job.numeroLote);
+    const QVariant order = lookupOrNull(QStringLiteral("VELOX_PCP.TABELA_PCP"),
+        QStringLiteral("ID_TABELA_PCP"), QStringLiteral("ID_TABELA_PCP"), QString(), job.idTabelaPcp);
+    const QVariant lot = lookupOrNull(QStringLiteral("VELOX_PCP.PARAMETRO_LOTE"),
+        QStringLiteral("Numero_Lote"), QStringLiteral("Numero_Lote"), QString(), job.numeroLote);
 
     if (order.isNull())
-        return fail(QCoreApplication::translate("ProductionValidation", "Ordem de Produção não informada!") + CR + QCoreApplication::translate("ProductionValidation", "É necessário Informar!"),
+        return fail(QCoreApplication::translate("ProductionValidation", "Ordem de Produção não informada!")
+                + CR + QCoreApplication::translate("ProductionValidation", "É necessário Informar!"),
             24);
     if (lot.isNull())
         return fail(QCoreApplication::translate("ProductionValidation", "Informe o Lote!"), 35);
     if (job.codigoProduto.trimmed().isEmpty())
         return fail(QCoreApplication::translate("ProductionValidation", "Informe o Produto!"), 35);
     if (job.qtdPC == 0)
-        return fail(QCoreApplication::translate("ProductionValidation", "Informe a Quantidade de Peças!"), 35);
+        return fail(
+            QCoreApplication::translate("ProductionValidation", "Informe a Quantidade de Peças!"), 35);
     if (job.validaTara && job.tara < 0)
-        return fail(QCoreApplication::translate("ProductionValidation", "Tara inválida, não pode ser negativa!"), 30);
+        return fail(
+            QCoreApplication::translate("ProductionValidation", "Tara inválida, não pode ser negativa!"), 30);
     if (job.validaPeso && job.pesoLiquido == 0)
-        return fail(QCoreApplication::translate("ProductionValidation", "Peso inválido!") + CR + QCoreApplication::translate("ProductionValidation", "Peso 0(zerado)!"), 30);
+        return fail(QCoreApplication::translate("ProductionValidation", "Peso inválido!") + CR
+                + QCoreApplication::translate("ProductionValidation", "Peso 0(zerado)!"),
+            30);
     if (job.validaQtdMinima && job.qtdPC < job.qtdPcMinima)
-        return fail(QCoreApplication::translate("ProductionValidation", "Quantidade inferior à quantidade mínima exigida para cada caixa!") + CR
+        return fail(QCoreApplication::translate("ProductionValidation",
+                        "Quantidade inferior à quantidade mínima exigida para cada caixa!")
+                + CR
                 + QCoreApplication::translate("ProductionValidation", "( Mínimo: %1 )").arg(job.qtdPcMinima),
             20);
     if (job.validaQtdMaxima && job.qtdPC > job.qtdPcMaxima)
-        return fail(QCoreApplication::translate("ProductionValidation", "Quantidade superior à quantidade máxima permitida para cada caixa! "
-                                   "( Máximo: %1 )")
+        return fail(QCoreApplication::translate("ProductionValidation",
+                        "Quantidade superior à quantidade máxima permitida para cada caixa! "
+                        "( Máximo: %1 )")
                         .arg(job.qtdPcMaxima),
             20);
     if (auto f = scheduleItemState())
@@ -247,8 +265,9 @@ std::optional<ValidationFailure> Validation::boxData()
         if (auto f = labelLanguage())
             return f;
     if (job.validaPesoMinimoMaximo && (job.pesoLiquido > job.pesoMaximo || job.pesoLiquido < job.pesoMinimo))
-        return fail(QCoreApplication::translate("ProductionValidation", "Peso inválido!") + CR + QCoreApplication::translate("ProductionValidation", "Deve estar entre %1 e %2")
-                .arg(kilograms(job.pesoMinimo), kilograms(job.pesoMaximo)),
+        return fail(QCoreApplication::translate("ProductionValidation", "Peso inválido!") + CR
+                + QCoreApplication::translate("ProductionValidation", "Deve estar entre %1 e %2")
+                      .arg(kilograms(job.pesoMinimo), kilograms(job.pesoMaximo)),
             23);
     return std::nullopt;
 }
@@ -259,10 +278,11 @@ std::optional<ValidationFailure> Validation::scheduleItemState()
     double produced = 0;
     try {
         db::Query q(alias,
-            QStringLiteral("SELECT /*PRG #8214*/ i.situacao, i.quantidade_produzida "
-                           "FROM velox_pcp.item_tabela_pcp i "
-                           "JOIN velox_ven.produto p ON p.sequencial_produto = i.sequencial_produto "
-                           "WHERE i.id_item_tabela_pcp = :id_item_tabela_pcp AND p.codigo_produto = :codigo_produto"));
+            QStringLiteral(
+                "SELECT /*PRG #8214*/ i.situacao, i.quantidade_produzida "
+                "FROM velox_pcp.item_tabela_pcp i "
+                "JOIN velox_ven.produto p ON p.sequencial_produto = i.sequencial_produto "
+                "WHERE i.id_item_tabela_pcp = :id_item_tabela_pcp AND p.codigo_produto = :codigo_produto"));
         q.bind(QStringLiteral("id_item_tabela_pcp"), job.idItemTabelaPcp, db::Type::Float);
         q.bindText(QStringLiteral("codigo_produto"), job.codigoProduto);
         q.open();
@@ -278,8 +298,9 @@ std::optional<ValidationFailure> Validation::scheduleItemState()
     if (state == QLatin1String("C"))
         return fail(QCoreApplication::translate("ProductionValidation", "Item já concluído!"), 35);
     if (produced > 0)
-        return fail(QCoreApplication::translate("ProductionValidation", "Operação não permitida! Já existe lançamento de produção manual para este "
-                                   "produto %1 e OP %2 !")
+        return fail(QCoreApplication::translate("ProductionValidation",
+                        "Operação não permitida! Já existe lançamento de produção manual para este "
+                        "produto %1 e OP %2 !")
                         .arg(job.codigoProduto, numberText(job.idTabelaPcp)),
             18);
     return std::nullopt;
@@ -289,16 +310,16 @@ void Validation::concludeGenericOrder()
 {
     try {
         db::Query q(alias,
-            QStringLiteral(
-                "SELECT /*PRG #8214*/ count(*) AS quantidade, sum(l.peso) AS peso, i.situacao, "
-                "i.quantidade_produzir + i.quantidade_produzir * coalesce(i.tolerancia, 0) / 100 "
-                "AS quantidade_produzir "
-                "FROM velox_pcp.lote_entrada l "
-                "JOIN velox_ven.produto p ON p.sequencial_produto = l.sequencial_produto "
-                "JOIN velox_pcp.item_tabela_pcp i ON i.id_item_tabela_pcp = l.id_item_tabela_pcp "
-                "WHERE l.id_tabela_pcp = :id_tabela_pcp AND p.codigo_produto = :codigo_produto "
-                "AND l.id_item_tabela_pcp = :id_item_tabela_pcp AND i.id_item_tabela_pcp = :id_item_tabela_pcp "
-                "GROUP BY i.situacao, i.quantidade_produzir, i.tolerancia"));
+            QStringLiteral("SELECT /*PRG #8214*/ count(*) AS quantidade, sum(l.peso) AS peso, i.situacao, "
+                           "i.quantidade_produzir + i.quantidade_produzir * coalesce(i.tolerancia, 0) / 100 "
+                           "AS quantidade_produzir "
+                           "FROM velox_pcp.lote_entrada l "
+                           "JOIN velox_ven.produto p ON p.sequencial_produto = l.sequencial_produto "
+                           "JOIN velox_pcp.item_tabela_pcp i ON i.id_item_tabela_pcp = l.id_item_tabela_pcp "
+                           "WHERE l.id_tabela_pcp = :id_tabela_pcp AND p.codigo_produto = :codigo_produto "
+                           "AND l.id_item_tabela_pcp = :id_item_tabela_pcp AND i.id_item_tabela_pcp = "
+                           ":id_item_tabela_pcp "
+                           "GROUP BY i.situacao, i.quantidade_produzir, i.tolerancia"));
         q.bind(QStringLiteral("id_tabela_pcp"), job.idTabelaPcp, db::Type::Float);
         q.bindText(QStringLiteral("codigo_produto"), job.codigoProduto);
         q.bind(QStringLiteral("id_item_tabela_pcp"), job.idItemTabelaPcp, db::Type::Float);
@@ -333,7 +354,9 @@ std::optional<ValidationFailure> Validation::labelLanguage()
             QStringLiteral("SEQUENCIAL_PRODUTO"),
             QStringLiteral("ID_IDIOMA = ") + QString::number(language, 'g', 17), job.sequencialProduto);
     if (description.isNull())
-        return fail(QCoreApplication::translate("ProductionValidation", "Idioma não cadastrado para o produto selecionado!"), 20);
+        return fail(QCoreApplication::translate(
+                        "ProductionValidation", "Idioma não cadastrado para o produto selecionado!"),
+            20);
     return std::nullopt;
 }
 
@@ -354,11 +377,16 @@ std::optional<ValidationFailure> Validation::productionDateHorizon()
         const QDate limit = now.addMSecs(qint64(std::llround(days * 86400000.0))).date();
         const QDateTime production = job.dataProducao.isValid() ? job.dataProducao : DataHoraZero();
         if (production.date() > limit)
-            return fail(QCoreApplication::translate("ProductionValidation", "Data de Produção(%1) inválida!!").arg(dateText(production)) + CR
-                    + QCoreApplication::translate("ProductionValidation", "A maior data possível setada nos parâmetros de Materiais (parâmetro "
-                                     "\"Dias Futuro Estoque\") é %1.")
+            return fail(QCoreApplication::translate("ProductionValidation", "Data de Produção(%1) inválida!!")
+                            .arg(dateText(production))
+                    + CR
+                    + QCoreApplication::translate("ProductionValidation",
+                        "A maior data possível setada nos parâmetros de Materiais (parâmetro "
+                        "\"Dias Futuro Estoque\") é %1.")
                           .arg(limit.toString(shell::formatSettings().shortDateFormat))
-                    + CR + QCoreApplication::translate("ProductionValidation", "Altere o parâmetro ou modifique a data de produção na Ordem de Produção."),
+                    + CR
+                    + QCoreApplication::translate("ProductionValidation",
+                        "Altere o parâmetro ou modifique a data de produção na Ordem de Produção."),
                 20);
     } catch (const std::exception&) {
     }
@@ -369,12 +397,15 @@ std::optional<ValidationFailure> Validation::orderStarted()
 {
     try {
         db::Query q(alias,
-            QStringLiteral("SELECT /*PRG #8214*/ substr(velox_pcp.pkg_historico_horas_tabela_pcp_situacao_tabela_pcp("
-                           ":id_tabela_pcp), 1, 30) AS situacao"));
+            QStringLiteral(
+                "SELECT /*PRG #8214*/ substr(velox_pcp.pkg_historico_horas_tabela_pcp_situacao_tabela_pcp("
+                ":id_tabela_pcp), 1, 30) AS situacao"));
         q.bind(QStringLiteral("id_tabela_pcp"), job.idTabelaPcp, db::Type::Float);
         q.open();
         if (q.field(QStringLiteral("SITUACAO")).toString() != QLatin1String("Iniciada"))
-            return fail(QCoreApplication::translate("ProductionValidation", "Ordem de Produção não Iniciada pelo Controle de Produção!"), 25);
+            return fail(QCoreApplication::translate("ProductionValidation",
+                            "Ordem de Produção não Iniciada pelo Controle de Produção!"),
+                25);
     } catch (const std::exception&) {
     }
     return std::nullopt;
@@ -395,7 +426,8 @@ std::optional<ValidationFailure> Validation::yieldParameter()
         q.open();
         if (q.eof())
             return fail(QCoreApplication::translate("ProductionValidation", "Rendimento ativado!!!") + CR
-                    + QCoreApplication::translate("ProductionValidation", "Produto %1 não possui \"parâmetro de rendimento\" cadastrado.")
+                    + QCoreApplication::translate("ProductionValidation",
+                        "Produto %1 não possui \"parâmetro de rendimento\" cadastrado.")
                           .arg(job.codigoProduto.trimmed())
                     + CR + QCoreApplication::translate("ProductionValidation", "Processo abortado!"),
                 25);
@@ -409,13 +441,17 @@ std::optional<ValidationFailure> Validation::tracedBalance()
     bool isNumber = false;
     const double id = job.idRastreioOrigem.toDouble(&isNumber);
     if (!isNumber)
-        throw app::Error(QCoreApplication::translate("ProductionValidation", "Rastreio de origem inválido: %1").arg(ColumnText(job.idRastreioOrigem)));
+        throw app::Error(
+            QCoreApplication::translate("ProductionValidation", "Rastreio de origem inválido: %1")
+                .arg(ColumnText(job.idRastreioOrigem)));
     const TRastreioOrigem balance = LoadTracedReceiptBalance(id);
     if (job.pesoLiquido > balance.saldoProduzir && balance.unidadeMedida.toUpper() == QLatin1String("KG"))
-        return fail(QCoreApplication::translate("ProductionValidation", "Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: "
-                "%1 Kg, Quantidade Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5")
-                .arg(twoDecimals(balance.pesoRecepcionado), twoDecimals(balance.pesoProduzido),
-                    numberText(balance.idOrdemRecebimento), dateText(balance.dataRecebimento), numberText(id)),
+        return fail(QCoreApplication::translate("ProductionValidation",
+                        "Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: "
+                        "%1 Kg, Quantidade Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5")
+                        .arg(twoDecimals(balance.pesoRecepcionado), twoDecimals(balance.pesoProduzido),
+                            numberText(balance.idOrdemRecebimento), dateText(balance.dataRecebimento),
+                            numberText(id)),
             18);
     return std::nullopt;
 }
@@ -429,7 +465,8 @@ TRastreioOrigem LoadTracedReceiptBalance(double idRastreioOrigem)
         QStringLiteral(
             "SELECT /*PRG #8214*/ r.id_recepcao_produto AS id_ordemrecebimento, r.data_recepcao, "
             "p.codigo_unidade_medida, ri.id_recepcao_item_rastreado, "
-            "coalesce(sum(CASE WHEN l.id_item_recepcao_produto IS NOT NULL THEN l.peso END), 0) AS recepcionado, "
+            "coalesce(sum(CASE WHEN l.id_item_recepcao_produto IS NOT NULL THEN l.peso END), 0) AS "
+            "recepcionado, "
             "coalesce(sum(CASE WHEN l.id_item_recepcao_produto IS NULL AND l.id_tabela_pcp IS NOT NULL "
             "AND l.id_item_lote_devolucao IS NULL THEN l.peso END), 0) AS produzido "
             "FROM velox_pcp.recepcao_item_rastreado ri "

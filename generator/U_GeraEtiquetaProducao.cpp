@@ -89,7 +89,8 @@ void TGeraEtiquetaTesteira::FinishSpoolBatch()
         return;
     try {
         ShowMessage(told.join(QLatin1Char('\n')) + QLatin1Char('\n')
-                + QCoreApplication::translate("GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
+                + QCoreApplication::translate(
+                    "GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
                       .arg(spooledLabels_)
                       .arg(etiqueta.qtdEtiquetas),
             20, true);
@@ -140,7 +141,8 @@ void TGeraEtiquetaTesteira::run()
     {
         // The labels of a run on the system printer are one print job: the print run's, shared
         // by its jobs, or this run's own, which ends here.
-        const SystemPrinterScope printerScope(outcome_ ? outcome_->systemPrinter() : NewSharedSystemPrinter());
+        const SystemPrinterScope printerScope(
+            outcome_ ? outcome_->systemPrinter() : NewSharedSystemPrinter());
         Execute();
     }
     FinishSpoolBatch();
@@ -206,7 +208,8 @@ void TGeraEtiquetaTesteira::Execute()
                 break;
             ++etiqueta.iteracaoEtiquetas;
             // A box number that came with the job serves its first label only.
-            if (!isExempt(etiqueta.numeroCaixa) && (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+            if (!isExempt(etiqueta.numeroCaixa)
+                && (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
                 etiqueta.numeroCaixa = NextBoxNumber();
             validouEtq = true;
             etiqueta.retornoValidacaoTesteira = true;
@@ -295,7 +298,8 @@ void TGeraEtiquetaTesteira::ShowPortFailure(int notPrinted)
               .arg(notPrinted)
               .arg(etiqueta.qtdEtiquetas);
     if (!portFailureBox_.isEmpty())
-        text += QCoreApplication::translate("GeraEtiquetaProducao", "\nCaixa registrada e não impressa: ") + portFailureBox_;
+        text += QCoreApplication::translate("GeraEtiquetaProducao", "\nCaixa registrada e não impressa: ")
+            + portFailureBox_;
     ShowMessage(text, 20, true);
 }
 
@@ -320,8 +324,9 @@ void TGeraEtiquetaTesteira::CreateProductionLot()
     try {
         production::CreateProductionLot(dataBaseNameThread, etiqueta, reprocessamentoGravado);
     } catch (const std::exception& e) {
-        const QString message
-            = QCoreApplication::translate("GeraEtiquetaProducao", "Problemas ao gerar Etiqueta Testeira! \n%1").arg(app::messageOf(e));
+        const QString message = QCoreApplication::translate(
+            "GeraEtiquetaProducao", "Problemas ao gerar Etiqueta Testeira! \n%1")
+                                    .arg(app::messageOf(e));
         ShowMessage(message, 12, true);
         CancelLabel(QStringLiteral("05-") + message);
         throw RunEnded {};
@@ -335,8 +340,9 @@ void TGeraEtiquetaTesteira::LinkSlaughterLots()
     try {
         production::LinkSlaughterLots(dataBaseNameThread, etiqueta);
     } catch (const std::exception& e) {
-        const QString message
-            = QCoreApplication::translate("GeraEtiquetaProducao", "Problemas ao gerar Etiqueta Testeira! \n%1").arg(app::messageOf(e));
+        const QString message = QCoreApplication::translate(
+            "GeraEtiquetaProducao", "Problemas ao gerar Etiqueta Testeira! \n%1")
+                                    .arg(app::messageOf(e));
         ShowMessage(message, 12, true);
         CancelLabel(QStringLiteral("06-") + message);
         throw RunEnded {};
@@ -389,8 +395,9 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
             q.bindFloat(QStringLiteral("ID_LAYOUT"), layoutId);
             q.open();
             if (q.eof()) {
-                ShowMessage(
-                    QCoreApplication::translate("GeraEtiquetaProducao", "Verifique a existência do Layout Informado(%1)!").arg(LayoutIdText(layoutId)),
+                ShowMessage(QCoreApplication::translate(
+                                "GeraEtiquetaProducao", "Verifique a existência do Layout Informado(%1)!")
+                                .arg(LayoutIdText(layoutId)),
                     20, true);
                 throw RunEnded {};
             }
@@ -492,12 +499,15 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
         fileName = base;
         for (int attempts = 0; QFile::exists(fileName); ++attempts) {
             if (attempts == 11)
-                throw app::Error(QCoreApplication::translate("GeraEtiquetaProducao", "O arquivo %1 já existe!").arg(fileName));
+                throw app::Error(
+                    QCoreApplication::translate("GeraEtiquetaProducao", "O arquivo %1 já existe!")
+                        .arg(fileName));
             fileName = base + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyy_hh_mm_ss"));
         }
 
         if (!layout.ativo) {
-            ShowMessage(QCoreApplication::translate("GeraEtiquetaProducao", "O Layout Informado(%1) encontra-se inativo! Por favor, verifique!")
+            ShowMessage(QCoreApplication::translate("GeraEtiquetaProducao",
+                            "O Layout Informado(%1) encontra-se inativo! Por favor, verifique!")
                             .arg(LayoutIdText(layoutId)),
                 20, true);
             throw app::Error(QCoreApplication::translate("GeraEtiquetaProducao", "Layout inativo."));
@@ -528,14 +538,16 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
                         value = p.value;
                 list += name + QStringLiteral(" = ") + ColumnText(value) + QLatin1Char('\n');
             }
-            noRowsMessage = QCoreApplication::translate("GeraEtiquetaProducao", "Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! "
-                                           "Parametros: %2Total parametros: %3")
+            noRowsMessage = QCoreApplication::translate("GeraEtiquetaProducao",
+                "Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! "
+                "Parametros: %2Total parametros: %3")
                                 .arg(LayoutIdText(layoutId), list)
                                 .arg(names.size());
         } else {
             QFile file(fileName);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                throw app::Error(QCoreApplication::translate("GeraEtiquetaProducao", "Não foi possível criar o arquivo %1: %2")
+                throw app::Error(QCoreApplication::translate(
+                    "GeraEtiquetaProducao", "Não foi possível criar o arquivo %1: %2")
                                      .arg(fileName, file.errorString()));
             ownFile.take(fileName);
             QString text;
@@ -544,7 +556,8 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
             } else {
                 for (const QString& line : classic::LabelLines(data)) {
                     if (file.write(output::toAnsi(line.trimmed()) + "\r\n") < 0)
-                        throw app::Error(QCoreApplication::translate("GeraEtiquetaProducao", "Erro ao gravar o arquivo %1: %2")
+                        throw app::Error(QCoreApplication::translate(
+                            "GeraEtiquetaProducao", "Erro ao gravar o arquivo %1: %2")
                                              .arg(fileName, file.errorString()));
                 }
             }
@@ -560,9 +573,9 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
             }
         }
     } catch (const std::exception& e) {
-        const QString message
-            = QCoreApplication::translate("GeraEtiquetaProducao", "Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n%1 - %2!\n\n%3")
-                  .arg(LayoutIdText(layout.id), layout.descricao, app::messageOf(e));
+        const QString message = QCoreApplication::translate("GeraEtiquetaProducao",
+            "Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n%1 - %2!\n\n%3")
+                                    .arg(LayoutIdText(layout.id), layout.descricao, app::messageOf(e));
         ShowMessage(message, 9, true);
         CancelLabel(QStringLiteral("03-") + message);
         printed = false;
@@ -583,7 +596,8 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
     if (layoutId != 0)
         MarkLayoutUsed(dataBaseNameThread, layoutId);
     // A label taken back while it was rendered does not mark its carcass as printed.
-    if (!cancelled && etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.trimmed().isEmpty())
+    if (!cancelled && etiqueta.setaImpressaoClassificacaoFinalRastreabilidade
+        && !etiqueta.cracha.trimmed().isEmpty())
         MarkSlaughterRecordPrinted();
     if (!unicode && !cancelled) {
         QStringList told;
@@ -607,7 +621,9 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
         }
         if (!printed) {
             CancelLabel(QStringLiteral("04-Falha na impressão"));
-            const QString reason = told.isEmpty() ? QCoreApplication::translate("GeraEtiquetaProducao", "Falha na impressão.") : told.join(QLatin1Char('\n'));
+            const QString reason = told.isEmpty()
+                ? QCoreApplication::translate("GeraEtiquetaProducao", "Falha na impressão.")
+                : told.join(QLatin1Char('\n'));
             if (outcome_)
                 ShowMessage(reason, 20, true);
             else
@@ -752,7 +768,8 @@ void TGeraEtiquetaTesteira::InitStatusText()
     onUiThread([&] {
         if (QStatusBar* bar = etiqueta.BarraStatus) {
             bar->clearMessage();
-            bar->showMessage(QCoreApplication::translate("GeraEtiquetaProducao", "Etiquetas : 1 de %1").arg(etiqueta.qtdEtiquetas));
+            bar->showMessage(QCoreApplication::translate("GeraEtiquetaProducao", "Etiquetas : 1 de %1")
+                                 .arg(etiqueta.qtdEtiquetas));
         }
     });
 }
@@ -786,9 +803,10 @@ void TGeraEtiquetaTesteira::ShowProgressText()
         return;
     onUiThread([&] {
         if (QStatusBar* bar = etiqueta.BarraStatus)
-            bar->showMessage(QCoreApplication::translate("GeraEtiquetaProducao", "Etiquetas Impressas: %1 de %2")
-                                 .arg(etiqueta.iteracaoEtiquetas)
-                                 .arg(etiqueta.qtdEtiquetas));
+            bar->showMessage(
+                QCoreApplication::translate("GeraEtiquetaProducao", "Etiquetas Impressas: %1 de %2")
+                    .arg(etiqueta.iteracaoEtiquetas)
+                    .arg(etiqueta.qtdEtiquetas));
     });
 }
 
@@ -842,7 +860,8 @@ void TGeraEtiquetaTesteira::RefreshPallet()
             list->Open();
         } catch (...) {
             // Already on the UI thread: show the message here.
-            mensagemSincronizada = QCoreApplication::translate("GeraEtiquetaProducao", "Problemas com a impressão da Etiqueta Pallet!");
+            mensagemSincronizada = QCoreApplication::translate(
+                "GeraEtiquetaProducao", "Problemas com a impressão da Etiqueta Pallet!");
             tamanhoFonteMsg = 20;
             disparaSomErro = true;
             try {
