@@ -281,7 +281,9 @@ private:
     void requestTermination() override { Terminate(); }
     int labelsNotPrinted() const override
     {
-        return etiqueta.imprimeTesteira ? std::max(0, std::max(1, etiqueta.qtdEtiquetas) - labelsPrinted_.load()) : 0;
+        return etiqueta.imprimeTesteira
+            ? std::max(0, std::max(1, etiqueta.qtdEtiquetas) - labelsPrinted_.load())
+            : 0;
     }
 
     void Execute();

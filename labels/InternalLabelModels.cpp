@@ -48,7 +48,8 @@ QVariant RecordList::value(int row, const QString& name) const
 {
     const int f = fieldIndex(name);
     if (f < 0)
-        throw app::Error(QCoreApplication::translate("InternalLabelModels", "Campo %1 não encontrado!").arg(name));
+        throw app::Error(
+            QCoreApplication::translate("InternalLabelModels", "Campo %1 não encontrado!").arg(name));
     return rows_[size_t(row)][f];
 }
 
@@ -154,22 +155,31 @@ QVector<int> fieldPositions(const RecordList& list, const std::vector<GridColumn
 const std::vector<GridColumn>& HistoryTableModel::columns()
 {
     static const std::vector<GridColumn> c = {
-        {"..", QStringLiteral("SELECIONADO"), CellFormat::Check, 3},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Data Emissão"), QStringLiteral("DATA"), CellFormat::DateTime, 14},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Usuário"), QStringLiteral("USUARIO_IMPRESSAO"), CellFormat::Text, 12},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Quantidade Emitida"), QStringLiteral("QUANTIDADE_EMITIDA"), CellFormat::Count, 10},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Layout Etiqueta"), QStringLiteral("ID_LAYOUT_EXP"), CellFormat::Number, 10},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Estação Trabalho"), QStringLiteral("ESTACAO_TRABALHO"), CellFormat::Text, 12},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Cód. Bar Interna"), QStringLiteral("CODIGO_BARRA"), CellFormat::Text, 18},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Etiqueta Testeira"), QStringLiteral("NUMERO_CAIXA"), CellFormat::Number, 12},
-        {"ID_ETIQUETA_INTERNA", QStringLiteral("ID_ETIQUETA_INTERNA"), CellFormat::Number, 0},
+        { "..", QStringLiteral("SELECIONADO"), CellFormat::Check, 3 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Data Emissão"), QStringLiteral("DATA"),
+            CellFormat::DateTime, 14 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Usuário"), QStringLiteral("USUARIO_IMPRESSAO"),
+            CellFormat::Text, 12 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Quantidade Emitida"),
+            QStringLiteral("QUANTIDADE_EMITIDA"), CellFormat::Count, 10 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Layout Etiqueta"), QStringLiteral("ID_LAYOUT_EXP"),
+            CellFormat::Number, 10 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Estação Trabalho"), QStringLiteral("ESTACAO_TRABALHO"),
+            CellFormat::Text, 12 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Cód. Bar Interna"), QStringLiteral("CODIGO_BARRA"),
+            CellFormat::Text, 18 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Etiqueta Testeira"), QStringLiteral("NUMERO_CAIXA"),
+            CellFormat::Number, 12 },
+        { "ID_ETIQUETA_INTERNA", QStringLiteral("ID_ETIQUETA_INTERNA"), CellFormat::Number, 0 },
     };
     return c;
 }
 
 HistoryTableModel::HistoryTableModel(RecordList* history, QVector<int> rows, QObject* parent)
-    : QAbstractTableModel(parent), history_(history), rows_(std::move(rows)),
-      fields_(fieldPositions(*history, columns()))
+    : QAbstractTableModel(parent)
+    , history_(history)
+    , rows_(std::move(rows))
+    , fields_(fieldPositions(*history, columns()))
 {
 }
 
@@ -217,7 +227,7 @@ bool HistoryTableModel::setData(const QModelIndex& index, const QVariant& value,
     if (!mark)
         return false;
     history_->setValue(rows_[index.row()], fields_[SelectedColumn], *mark);
-    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole, Qt::EditRole});
+    Q_EMIT dataChanged(index, index, { Qt::CheckStateRole, Qt::EditRole });
     return true;
 }
 
@@ -238,7 +248,7 @@ void HistoryTableModel::marksChanged()
 {
     if (!rows_.isEmpty())
         Q_EMIT dataChanged(index(0, SelectedColumn), index(int(rows_.size()) - 1, SelectedColumn),
-                           {Qt::CheckStateRole, Qt::EditRole});
+            { Qt::CheckStateRole, Qt::EditRole });
 }
 
 // ---- ScheduleModel ------------------------------------------------------------------------
@@ -246,21 +256,35 @@ void HistoryTableModel::marksChanged()
 const std::vector<GridColumn>& ScheduleModel::columns()
 {
     static const std::vector<GridColumn> c = {
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "O.P"), QStringLiteral("ID_TABELA_PCP"), CellFormat::Number, 6},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Código"), QStringLiteral("CODIGO_PRODUTO"), CellFormat::Text, 7},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Descrição"), QStringLiteral("DESC_PRODUTO"), CellFormat::Text, 18},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Contrato"), QStringLiteral("CONTRATO"), CellFormat::Text, 8},
-        {"", QStringLiteral("SHIPPING_MARKS"), CellFormat::Text, 8},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "País"), QStringLiteral("DESC_PAIS"), CellFormat::Text, 8},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Data Produção"), QStringLiteral("DATA_PRODUCAO"), CellFormat::Date, 8},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Data Etiqueta"), QStringLiteral("DATA_ETIQUETA"), CellFormat::Date, 8},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Data Abate"), QStringLiteral("DATA_ABATE"), CellFormat::Date, 8},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Layout Etq"), QStringLiteral("ID_LAYOUT_ETQ_INTERNA"), CellFormat::Number, 5},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Descrição da Etiqueta"), QStringLiteral("DESCRICAO_ETIQUETA"), CellFormat::Text, 14},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Observação"), QStringLiteral("OBSERVACAO"), CellFormat::Text, 14},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Imagem"), QStringLiteral("DESC_IMAGEM"), CellFormat::Text, 8},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Etq. Previstas"), QStringLiteral("QTDE_ETIQUETA_PREVISTA"), CellFormat::Number, 6},
-        {QT_TRANSLATE_NOOP("InternalLabelModels", "Etq. Impressas"), QStringLiteral("QTDE_ETIQUETA_IMPRESSAS"), CellFormat::Count, 6},
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "O.P"), QStringLiteral("ID_TABELA_PCP"),
+            CellFormat::Number, 6 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Código"), QStringLiteral("CODIGO_PRODUTO"),
+            CellFormat::Text, 7 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Descrição"), QStringLiteral("DESC_PRODUTO"),
+            CellFormat::Text, 18 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Contrato"), QStringLiteral("CONTRATO"), CellFormat::Text,
+            8 },
+        { "", QStringLiteral("SHIPPING_MARKS"), CellFormat::Text, 8 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "País"), QStringLiteral("DESC_PAIS"), CellFormat::Text,
+            8 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Data Produção"), QStringLiteral("DATA_PRODUCAO"),
+            CellFormat::Date, 8 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Data Etiqueta"), QStringLiteral("DATA_ETIQUETA"),
+            CellFormat::Date, 8 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Data Abate"), QStringLiteral("DATA_ABATE"),
+            CellFormat::Date, 8 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Layout Etq"), QStringLiteral("ID_LAYOUT_ETQ_INTERNA"),
+            CellFormat::Number, 5 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Descrição da Etiqueta"),
+            QStringLiteral("DESCRICAO_ETIQUETA"), CellFormat::Text, 14 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Observação"), QStringLiteral("OBSERVACAO"),
+            CellFormat::Text, 14 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Imagem"), QStringLiteral("DESC_IMAGEM"), CellFormat::Text,
+            8 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Etq. Previstas"),
+            QStringLiteral("QTDE_ETIQUETA_PREVISTA"), CellFormat::Number, 6 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Etq. Impressas"),
+            QStringLiteral("QTDE_ETIQUETA_IMPRESSAS"), CellFormat::Count, 6 },
     };
     return c;
 }
@@ -275,7 +299,9 @@ int ScheduleModel::columnOf(const QString& field)
 }
 
 ScheduleModel::ScheduleModel(RecordList* schedule, RecordList* history, QObject* parent)
-    : QAbstractItemModel(parent), schedule_(schedule), history_(history)
+    : QAbstractItemModel(parent)
+    , schedule_(schedule)
+    , history_(history)
 {
     fields_.fill(-1, int(columns().size()));
 }
@@ -381,8 +407,7 @@ Qt::ItemFlags ScheduleModel::flags(const QModelIndex& index) const
 
 QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < columnCount())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
         return QCoreApplication::translate("InternalLabelModels", columns()[size_t(section)].caption);
     return QAbstractItemModel::headerData(section, orientation, role);
 }

@@ -21,7 +21,7 @@ class Query;
 class RecordList {
 public:
     void load(db::Query& query); // replaces the rows with every row of an opened query
-    void clear();                // "closed": no fields, no rows
+    void clear(); // "closed": no fields, no rows
     bool isOpen() const { return open_; }
 
     int size() const { return int(rows_.size()); }
@@ -42,11 +42,11 @@ private:
 // How a column shows its value.
 enum class CellFormat {
     Text,
-    Number,   // integral values without decimals
-    Count,    // "#,0": thousands separators, no decimals ("1.234")
-    Date,     // dd/MM/yyyy, with the time when it is not midnight
+    Number, // integral values without decimals
+    Count, // "#,0": thousands separators, no decimals ("1.234")
+    Date, // dd/MM/yyyy, with the time when it is not midnight
     DateTime, // dd/MM/yyyy hh:mm:ss
-    Check     // 1 ticked, anything else not ticked
+    Check // 1 ticked, anything else not ticked
 };
 
 struct GridColumn {
@@ -121,9 +121,9 @@ public:
 private:
     RecordList* schedule_;
     RecordList* history_;
-    QVector<int> fields_;                      // field position of each column (-1: missing)
-    QHash<QString, QVector<int>> byKey_;       // CHAVE → history rows
-    QVector<QString> keys_;                    // CHAVE of each schedule row
+    QVector<int> fields_; // field position of each column (-1: missing)
+    QHash<QString, QVector<int>> byKey_; // CHAVE → history rows
+    QVector<QString> keys_; // CHAVE of each schedule row
     int rowHeight_ = 18, headerHeight_ = 24, lineHeight_ = 22, frame_ = 4;
 };
 

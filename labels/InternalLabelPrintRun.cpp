@@ -23,97 +23,100 @@ namespace printrun {
 
 namespace {
 
-const QString kAlias = QStringLiteral("Data_Base");
-const QString kItemParameter = QStringLiteral("ID_ITEM_TABELA_PCP");
-QString attention() { return QCoreApplication::translate("PrintRun", "Atenção"); }
+    const QString kAlias = QStringLiteral("Data_Base");
+    const QString kItemParameter = QStringLiteral("ID_ITEM_TABELA_PCP");
+    QString attention() { return QCoreApplication::translate("PrintRun", "Atenção"); }
 
-const QStringList kKnownParameters = {
-    QStringLiteral("EMPRESA"),
-    QStringLiteral("REPRESENTANTE"),
-    QStringLiteral("ID_IDIOMA"),
-    QStringLiteral("DATA"),
-    QStringLiteral("DATA_CONGELAMENTO"),
-    QStringLiteral("RASTREABILIDADE"),
-    QStringLiteral("ORDEM_PRODUCAO"),
-    QStringLiteral("CODIGO_PRODUTO"),
-    QStringLiteral("ID_TABELA_PCP"),
-    kItemParameter,
-    QStringLiteral("CODIGO_BARRA"),
-};
+    const QStringList kKnownParameters = {
+        QStringLiteral("EMPRESA"),
+        QStringLiteral("REPRESENTANTE"),
+        QStringLiteral("ID_IDIOMA"),
+        QStringLiteral("DATA"),
+        QStringLiteral("DATA_CONGELAMENTO"),
+        QStringLiteral("RASTREABILIDADE"),
+        QStringLiteral("ORDEM_PRODUCAO"),
+        QStringLiteral("CODIGO_PRODUTO"),
+        QStringLiteral("ID_TABELA_PCP"),
+        kItemParameter,
+        QStringLiteral("CODIGO_BARRA"),
+    };
 
-bool isEmptyValue(const QVariant& v) { return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty(); }
-bool isZeroOrEmpty(const QVariant& v) { return isEmptyValue(v) || v.toDouble() == 0; }
-bool isOne(const QVariant& v) { return !isEmptyValue(v) && v.toDouble() == 1; }
-
-// One output of a classic run (the run, or one label): opened before anything is recorded, so
-// that a port that cannot be opened leaves nothing behind, and written once the label is
-// committed. In Unicode mode the label's text is sent as one instead.
-class ClassicOutput {
-public:
-    ClassicOutput(const QString& port, bool unicode)
-        : port_(port)
-        , unicode_(unicode)
+    bool isEmptyValue(const QVariant& v)
     {
-        if (unicode_)
-            return;
-        // "PRN" prints on the system printer, as the file sender reads it; other names as the
-        // line output reads them ("TSPRN" the system printer, anything else a device or file).
-        const output::PortUse use
-            = port == QLatin1String("PRN") ? output::PortUse::FileToPort : output::PortUse::PrintRunLines;
-        target_ = output::selectPortTarget(port, use);
-        if (!target_)
-            throw app::Error(output::selectFailedMessage(port));
-        if (!target_->open()) {
-            target_.reset();
-            throw app::Error(output::openFailedMessage(port));
+        return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
+    }
+    bool isZeroOrEmpty(const QVariant& v) { return isEmptyValue(v) || v.toDouble() == 0; }
+    bool isOne(const QVariant& v) { return !isEmptyValue(v) && v.toDouble() == 1; }
+
+    // One output of a classic run (the run, or one label): opened before anything is recorded, so
+    // that a port that cannot be opened leaves nothing behind, and written once the label is
+    // committed. In Unicode mode the label's text is sent as one instead.
+    class ClassicOutput {
+    public:
+        ClassicOutput(const QString& port, bool unicode)
+            : port_(port)
+            , unicode_(unicode)
+        {
+            if (unicode_)
+                return;
+            // "PRN" prints on the system printer, as the file sender reads it; other names as the
+            // line output reads them ("TSPRN" the system printer, anything else a device or file).
+            const output::PortUse use
+                = port == QLatin1String("PRN") ? output::PortUse::FileToPort : output::PortUse::PrintRunLines;
+            target_ = output::selectPortTarget(port, use);
+            if (!target_)
+                throw app::Error(output::selectFailedMessage(port));
+            if (!target_->open()) {
+                target_.reset();
+                throw app::Error(output::openFailedMessage(port));
+            }
         }
-    }
-    ~ClassicOutput()
-    {
-        if (target_)
-            target_->close(); // after a failure: the failure is the one worth telling
-    }
-    ClassicOutput(const ClassicOutput&) = delete;
-    ClassicOutput& operator=(const ClassicOutput&) = delete;
-
-    // Text mode: the lines, each followed by CR LF; Unicode mode: the text.
-    QStringList lines;
-    QString text;
-
-    void send()
-    {
-        if (unicode_) {
-            SendTextToPort(text, port_);
-            return;
+        ~ClassicOutput()
+        {
+            if (target_)
+                target_->close(); // after a failure: the failure is the one worth telling
         }
-        QString all;
-        for (const QString& line : lines)
-            all += line + QStringLiteral("\r\n");
-        if (!all.isEmpty() && !target_->writeText(all)) {
-            target_->close(); // before the printer is asked why
-            target_.reset();
-            throw app::Error(output::portFailureReason(port_, output::writeFailedMessage()));
+        ClassicOutput(const ClassicOutput&) = delete;
+        ClassicOutput& operator=(const ClassicOutput&) = delete;
+
+        // Text mode: the lines, each followed by CR LF; Unicode mode: the text.
+        QStringList lines;
+        QString text;
+
+        void send()
+        {
+            if (unicode_) {
+                SendTextToPort(text, port_);
+                return;
+            }
+            QString all;
+            for (const QString& line : lines)
+                all += line + QStringLiteral("\r\n");
+            if (!all.isEmpty() && !target_->writeText(all)) {
+                target_->close(); // before the printer is asked why
+                target_.reset();
+                throw app::Error(output::portFailureReason(port_, output::writeFailedMessage()));
+            }
+            std::unique_ptr<output::PortTarget> target = std::move(target_);
+            if (!target->close())
+                throw app::Error(output::closeFailedMessage());
         }
-        std::unique_ptr<output::PortTarget> target = std::move(target_);
-        if (!target->close())
-            throw app::Error(output::closeFailedMessage());
-    }
 
-private:
-    QString port_;
-    bool unicode_;
-    std::unique_ptr<output::PortTarget> target_;
-};
+    private:
+        QString port_;
+        bool unicode_;
+        std::unique_ptr<output::PortTarget> target_;
+    };
 
-// Shows the gauge's end on every way out of the labels one by one.
-struct ProgressEnd {
-    const InternalLabelPrintRun::Progress& progress;
-    ~ProgressEnd()
-    {
-        if (progress.finished)
-            progress.finished();
-    }
-};
+    // Shows the gauge's end on every way out of the labels one by one.
+    struct ProgressEnd {
+        const InternalLabelPrintRun::Progress& progress;
+        ~ProgressEnd()
+        {
+            if (progress.finished)
+                progress.finished();
+        }
+    };
 
 } // namespace
 
@@ -123,9 +126,10 @@ Layout ReadLayout(const QVariant& idLayout)
 {
     Layout layout;
     db::Query q(kAlias,
-        QStringLiteral("SELECT /*PRG# 7970*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ATIVO, SQL AS "
-                       "COMANDO_SQL, NOVO_LAYOUT FROM VELOX_VEN.LAYOUT_EXP "
-                       "WHERE ID_LAYOUT_EXP = CAST(:id_layout AS numeric)"));
+        QStringLiteral(
+            "SELECT /*PRG# 7970*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ATIVO, SQL AS "
+            "COMANDO_SQL, NOVO_LAYOUT FROM VELOX_VEN.LAYOUT_EXP "
+            "WHERE ID_LAYOUT_EXP = CAST(:id_layout AS numeric)"));
     if (isEmptyValue(idLayout))
         q.bindNull(QStringLiteral("id_layout"), db::Type::Float);
     else
@@ -151,9 +155,10 @@ InternalLabelCode RecordInternalLabel(db::Database& database, const QVariant& id
         // One call: the item's row locked, the next sequence, its bar code (lpad: padded on the
         // left, longer values cut to their leftmost characters) and the label row.
         db::Query q(database,
-            QStringLiteral("SELECT /*PRG# 7970*/ sequencial, codigo_barra "
-                           "FROM velox_pcp.pkg_etiqueta_interna_registrar(:ID_ITEM_TABELA_PCP, :CODIGO_PRODUTO, "
-                           ":ID_IMPRESSAO_ETIQUETA_INTERNA, :ESTACAO_TRABALHO)"));
+            QStringLiteral(
+                "SELECT /*PRG# 7970*/ sequencial, codigo_barra "
+                "FROM velox_pcp.pkg_etiqueta_interna_registrar(:ID_ITEM_TABELA_PCP, :CODIGO_PRODUTO, "
+                ":ID_IMPRESSAO_ETIQUETA_INTERNA, :ESTACAO_TRABALHO)"));
         q.bindFloat(QStringLiteral("ID_ITEM_TABELA_PCP"), idItemTabelaPcp.toDouble());
         q.bindText(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
         q.bindFloat(QStringLiteral("ID_IMPRESSAO_ETIQUETA_INTERNA"), idImpressaoEtiquetaInterna);
@@ -183,11 +188,13 @@ std::optional<Refusal> InternalLabelPrintRun::CheckRequest(
     int quantity, const QList<TParametroAdicional>& parametros, const QString& layoutSql) const
 {
     if (quantity < 1)
-        return Refusal { ui::Kind::Error, QCoreApplication::translate("PrintRun", "A quantidade tem que ser maior que zero!"), {} };
+        return Refusal { ui::Kind::Error,
+            QCoreApplication::translate("PrintRun", "A quantidade tem que ser maior que zero!"), {} };
     if (line_.controlaQuantidade && item_.qtdePrevista < quantity + item_.qtdeImpressa)
         return Refusal { ui::Kind::Error,
-            QCoreApplication::translate("PrintRun", "A quantidade de Etiquetas informada (%1) somada a Quantidade já impressa (%2), "
-                           "ultrapassou a Quantidade Prevista(%3)! Por favor, verifique!")
+            QCoreApplication::translate("PrintRun",
+                "A quantidade de Etiquetas informada (%1) somada a Quantidade já impressa (%2), "
+                "ultrapassou a Quantidade Prevista(%3)! Por favor, verifique!")
                 .arg(quantity)
                 .arg(item_.qtdeImpressa)
                 .arg(item_.qtdePrevista),
@@ -203,21 +210,24 @@ std::optional<Refusal> InternalLabelPrintRun::CheckRequest(
         }
         if (!hasItem)
             return Refusal { ui::Kind::Warning,
-                QCoreApplication::translate("PrintRun", "Não foi possível realizar a impressão da etiqueta! Verifique o SQL do Layout, "
-                               "pois o mesmo não possui o \"ID_ITEM_TABELA_PCP\" como parâmetro."),
+                QCoreApplication::translate("PrintRun",
+                    "Não foi possível realizar a impressão da etiqueta! Verifique o SQL do Layout, "
+                    "pois o mesmo não possui o \"ID_ITEM_TABELA_PCP\" como parâmetro."),
                 attention() };
         if (!onlyItem)
             return Refusal { ui::Kind::Warning,
-                QCoreApplication::translate("PrintRun", "Não foi possível realizar a impressão da etiqueta! Verifique o SQL do Layout, "
-                               "pois o mesmo possui mais parâmetros do que o permitido. O Layout deverá "
-                               "possuir apenas o \"ID_ITEM_TABELA_PCP\" como parâmetro."),
+                QCoreApplication::translate("PrintRun",
+                    "Não foi possível realizar a impressão da etiqueta! Verifique o SQL do Layout, "
+                    "pois o mesmo possui mais parâmetros do que o permitido. O Layout deverá "
+                    "possuir apenas o \"ID_ITEM_TABELA_PCP\" como parâmetro."),
                 attention() };
         return std::nullopt;
     }
     for (int r = 0; r < parametros.size(); ++r)
         if (parametros[r].valor.isEmpty())
             return Refusal { ui::Kind::Warning,
-                QCoreApplication::translate("PrintRun", "Informe o Parâmetro %1 no Grupo Parâmetros Adicionais.")
+                QCoreApplication::translate(
+                    "PrintRun", "Informe o Parâmetro %1 no Grupo Parâmetros Adicionais.")
                     .arg(parametros[r].parametro),
                 attention(), r };
     return std::nullopt;
@@ -227,11 +237,14 @@ std::optional<Refusal> InternalLabelPrintRun::CheckLayout(const Layout& layout) 
 {
     if (isZeroOrEmpty(item_.layoutInterna))
         return Refusal { ui::Kind::Error,
-            QCoreApplication::translate("PrintRun", "É Necessário Informar um Layout de Etiqueta Interna, Verifique o cadastro da O.P.!"), {} };
+            QCoreApplication::translate("PrintRun",
+                "É Necessário Informar um Layout de Etiqueta Interna, Verifique o cadastro da O.P.!"),
+            {} };
     if (isZeroOrEmpty(layout.ativo)) {
         const QString id
             = layout.found ? LayoutIdText(layout.idLayoutExp) : text::plainNumber(item_.idLayoutEtqInterna);
-        return Refusal { ui::Kind::Warning, QCoreApplication::translate("PrintRun", "Layout (%1) está Inativo! Verifique!").arg(id), {} };
+        return Refusal { ui::Kind::Warning,
+            QCoreApplication::translate("PrintRun", "Layout (%1) está Inativo! Verifique!").arg(id), {} };
     }
     return std::nullopt;
 }
@@ -265,8 +278,8 @@ double InternalLabelPrintRun::InsertPrintRecord(int quantity, const QString& est
     return id;
 }
 
-TEtiqueta InternalLabelPrintRun::LabelJob(
-    const Layout& layout, int quantity, const QString& port, const QList<TParametroAdicional>& parametros) const
+TEtiqueta InternalLabelPrintRun::LabelJob(const Layout& layout, int quantity, const QString& port,
+    const QList<TParametroAdicional>& parametros) const
 {
     TEtiqueta job;
     job.imprimeTesteira = true;
@@ -300,7 +313,8 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
     try {
         output::checkPrinterStatus(port);
     } catch (const output::PortError& e) {
-        PrintRunOutcome outcome(quantity, [](const QString& text) { TGeraEtiquetaTesteira::ShowRunMessage(text); });
+        PrintRunOutcome outcome(
+            quantity, [](const QString& text) { TGeraEtiquetaTesteira::ShowRunMessage(text); });
         outcome.runFailed(app::messageOf(e));
         outcome.close(quantity);
         throw app::SilentAbort();
@@ -354,8 +368,8 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
     outcome->close(quantity - recorded);
 }
 
-QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, const QString& port, bool unicode,
-    const QList<TParametroAdicional>& parametros, const Progress& progress)
+QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, const QString& port,
+    bool unicode, const QList<TParametroAdicional>& parametros, const Progress& progress)
 {
     // The port is this run's until it ends: label jobs queued before it finish first, and later
     // ones wait, so no two writers' bytes mix on the printer.
@@ -389,8 +403,8 @@ QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, 
         // Every record of the layout, formatted for one output (reads the database only).
         const auto render = [&](ClassicOutput& out) {
             for (const classic::ClassicRecord& record : records) {
-                const db::Query formatted
-                    = classic::BuildRecordStatement(database, { layout.idLayoutExp, layout.descricao }, record, b);
+                const db::Query formatted = classic::BuildRecordStatement(
+                    database, { layout.idLayoutExp, layout.descricao }, record, b);
                 if (unicode)
                     out.text += classic::RecordUnicodeText(formatted, record.firstRowOnly());
                 else
@@ -450,14 +464,17 @@ void InternalLabelPrintRun::WriteLabelImage(const QString& port) const
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw app::Error(
-            QCoreApplication::translate("PrintRun", "Erro de entrada/saída ao criar o arquivo %1: %2").arg(path, file.errorString()));
+            QCoreApplication::translate("PrintRun", "Erro de entrada/saída ao criar o arquivo %1: %2")
+                .arg(path, file.errorString()));
     const QByteArray bytes = output::toAnsi(item_.arquivoImagem);
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     const QString error = file.errorString();
     file.close();
     if (!written) {
         QFile::remove(path);
-        throw app::Error(QCoreApplication::translate("PrintRun", "Erro de entrada/saída ao gravar o arquivo %1: %2").arg(path, error));
+        throw app::Error(
+            QCoreApplication::translate("PrintRun", "Erro de entrada/saída ao gravar o arquivo %1: %2")
+                .arg(path, error));
     }
     CopyFileToPort(path, port); // a failure of the image is not told
     QFile::remove(path);

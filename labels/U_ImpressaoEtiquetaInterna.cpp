@@ -8,11 +8,10 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
-#include "shell/U_Datamodule_Library.h"
 #include "shell/Text.h"
+#include "shell/U_Datamodule_Library.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -275,7 +275,8 @@ bool sameKey(const QVariant& a, const QVariant& b)
 
 } // namespace
 
-TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_Single_Form5(parent)
+TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent)
+    : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetaInterna"));
     setWindowTitle(tr("Impressão Etiqueta Interna"));
@@ -290,7 +291,7 @@ TF_ImpressaoEtiquetaInterna::TF_ImpressaoEtiquetaInterna(QWidget* parent) : TF_S
     // A new connection (DBSync) empties the lists until the next refresh.
     if (DataModule_Library)
         connect(DataModule_Library, &TDataModule_Library::datasetsClosing, this,
-                &TF_ImpressaoEtiquetaInterna::closeLists);
+            &TF_ImpressaoEtiquetaInterna::closeLists);
 }
 
 TF_ImpressaoEtiquetaInterna::~TF_ImpressaoEtiquetaInterna()
@@ -309,22 +310,22 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
     };
 
     addToolSeparator();
-    b_Localiza = addToolButton(QStringLiteral("b_Localiza"), tr("&Localiza"),
-                               tr("Localiza"));
-    b_Imprimir = addToolButton(QStringLiteral("b_Imprimir"), tr("&Imprimir"),
-                               tr("Imprimir"));
-    btnEstornar = addToolButton(QStringLiteral("btnEstornar"), tr("&Estornar Impressão"),
-                                tr("Estornar Etiquetas"));
-    btnCarregarGRF = addToolButton(QStringLiteral("btnCarregarGRF"), tr("&Carregar GRF"),
-                                   tr("Carregar GRF para Impressora"));
+    b_Localiza = addToolButton(QStringLiteral("b_Localiza"), tr("&Localiza"), tr("Localiza"));
+    b_Imprimir = addToolButton(QStringLiteral("b_Imprimir"), tr("&Imprimir"), tr("Imprimir"));
+    btnEstornar
+        = addToolButton(QStringLiteral("btnEstornar"), tr("&Estornar Impressão"), tr("Estornar Etiquetas"));
+    btnCarregarGRF = addToolButton(
+        QStringLiteral("btnCarregarGRF"), tr("&Carregar GRF"), tr("Carregar GRF para Impressora"));
     // Captions longer than the tool bar's standard button get the room they need.
-    for (QToolButton* b : {b_Localiza, b_Imprimir, btnEstornar, btnCarregarGRF})
-        b->setFixedWidth(std::max(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 16));
+    for (QToolButton* b : { b_Localiza, b_Imprimir, btnEstornar, btnCarregarGRF })
+        b->setFixedWidth(std::max(
+            b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 16));
     connect(b_Localiza, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::b_LocalizaClick));
     connect(b_Imprimir, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::b_ImprimirClick));
-    connect(btnEstornar, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::btnEstornarClick));
+    connect(
+        btnEstornar, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::btnEstornarClick));
     connect(btnCarregarGRF, &QToolButton::clicked, this,
-            guarded(&TF_ImpressaoEtiquetaInterna::btnCarregarGRFClick));
+        guarded(&TF_ImpressaoEtiquetaInterna::btnCarregarGRFClick));
 
     auto* page = new QWidget(contentArea());
     auto* pageLayout = new QVBoxLayout(page);
@@ -355,9 +356,9 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
     pageLayout->addWidget(Panel1);
 
     connect(Combo_Empresa, &QComboBox::activated, this,
-            guarded(&TF_ImpressaoEtiquetaInterna::Combo_EmpresaClick));
+        guarded(&TF_ImpressaoEtiquetaInterna::Combo_EmpresaClick));
     connect(Combo_Empresa, &QComboBox::currentIndexChanged, this,
-            guarded(&TF_ImpressaoEtiquetaInterna::Q_EmpresaAfterScroll));
+        guarded(&TF_ImpressaoEtiquetaInterna::Q_EmpresaAfterScroll));
     // Leaving the field: the edit has taken the typed date by the time editingFinished comes.
     // A calendar pop-up or another window taking the focus is not leaving it.
     cxDateEdit1->installEventFilter(this);
@@ -403,7 +404,7 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
     middle->addWidget(Panel2);
     pageLayout->addLayout(middle, 1);
     connect(b_ConsultaEtiqueta, &QToolButton::clicked, this,
-            guarded(&TF_ImpressaoEtiquetaInterna::b_ConsultaEtiquetaClick));
+        guarded(&TF_ImpressaoEtiquetaInterna::b_ConsultaEtiquetaClick));
 
     // selection buttons
     pnlSelecaoGrid = new QWidget(page);
@@ -419,23 +420,23 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
         b->setAutoRaise(true);
         return b;
     };
-    b_SelecionarTodos = pictureButton(QStringLiteral("b_SelecionarTodos"), QStyle::SP_DialogApplyButton,
-                                      tr("Selecionar Todos"));
-    b_DesmarcarTodos = pictureButton(QStringLiteral("b_DesmarcarTodos"), QStyle::SP_DialogCancelButton,
-                                     tr("Desmarcar Todos"));
-    b_InverterSelecao = pictureButton(QStringLiteral("b_InverterSelecao"), QStyle::SP_BrowserReload,
-                                      tr("Inverter Seleção"));
+    b_SelecionarTodos = pictureButton(
+        QStringLiteral("b_SelecionarTodos"), QStyle::SP_DialogApplyButton, tr("Selecionar Todos"));
+    b_DesmarcarTodos = pictureButton(
+        QStringLiteral("b_DesmarcarTodos"), QStyle::SP_DialogCancelButton, tr("Desmarcar Todos"));
+    b_InverterSelecao = pictureButton(
+        QStringLiteral("b_InverterSelecao"), QStyle::SP_BrowserReload, tr("Inverter Seleção"));
     bottom->addWidget(b_SelecionarTodos);
     bottom->addWidget(b_DesmarcarTodos);
     bottom->addWidget(b_InverterSelecao);
     bottom->addStretch(1);
     pageLayout->addWidget(pnlSelecaoGrid);
     connect(b_SelecionarTodos, &QToolButton::clicked, this,
-            guarded(&TF_ImpressaoEtiquetaInterna::b_SelecionarTodosClick));
+        guarded(&TF_ImpressaoEtiquetaInterna::b_SelecionarTodosClick));
     connect(b_DesmarcarTodos, &QToolButton::clicked, this,
-            guarded(&TF_ImpressaoEtiquetaInterna::b_DesmarcarTodosClick));
+        guarded(&TF_ImpressaoEtiquetaInterna::b_DesmarcarTodosClick));
     connect(b_InverterSelecao, &QToolButton::clicked, this,
-            guarded(&TF_ImpressaoEtiquetaInterna::b_InverterSelecaoClick));
+        guarded(&TF_ImpressaoEtiquetaInterna::b_InverterSelecaoClick));
 
     if (QLayout* area = contentArea()->layout())
         area->addWidget(page);
@@ -500,15 +501,15 @@ void TF_ImpressaoEtiquetaInterna::b_ImprimirClick()
         return;
     if (!currentSchedule(QStringLiteral("DATA_ENCERRAMENTO")).isNull()) {
         ui::message(ui::Kind::Error,
-                    tr("A OP já está com a Produção Encerrada! Não é possível fazer "
-                                   "impressão das etiquetas internas!"));
+            tr("A OP já está com a Produção Encerrada! Não é possível fazer "
+               "impressão das etiquetas internas!"));
         ui::abortSilently();
     }
     if (currentSchedule(QStringLiteral("LIBERADO")).toLongLong() == 0) {
         ui::message(ui::Kind::Error,
-                    tr("Não é possível iniciar a impressão da etiqueta interna pois a Ordem Produção (%1) "
-                       "ainda não foi liberada para iniciar os processos de produção!")
-                        .arg(formatCell(currentSchedule(QStringLiteral("ID_TABELA_PCP")), CellFormat::Text)));
+            tr("Não é possível iniciar a impressão da etiqueta interna pois a Ordem Produção (%1) "
+               "ainda não foi liberada para iniciar os processos de produção!")
+                .arg(formatCell(currentSchedule(QStringLiteral("ID_TABELA_PCP")), CellFormat::Text)));
         ui::abortSilently();
     }
     if (!showPrintRun)
@@ -568,8 +569,8 @@ void TF_ImpressaoEtiquetaInterna::b_ConsultaEtiquetaClick()
     }
     const QString path = QDir::current().absoluteFilePath(name);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(q.field(QStringLiteral("ARQUIVO_ETIQUETA")).toByteArray()) < 0
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(q.field(QStringLiteral("ARQUIVO_ETIQUETA")).toByteArray()) < 0 || !file.commit())
         throw app::Error(tr("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
     ui::openUrl(QUrl::fromLocalFile(path));
 }
@@ -586,8 +587,8 @@ void TF_ImpressaoEtiquetaInterna::Q_EmpresaAfterScroll() { updatePlannedColumn()
 
 namespace {
 
-void bindLineAndDate(db::Query& q, const QString& lineName, const QVariant& line, const QString& dateName,
-                     const QDate& date)
+void bindLineAndDate(
+    db::Query& q, const QString& lineName, const QVariant& line, const QString& dateName, const QDate& date)
 {
     if (line.isNull())
         q.bindNull(lineName, db::Type::Float);
@@ -616,7 +617,7 @@ RecordList TF_ImpressaoEtiquetaInterna::querySchedule() const
 {
     db::Query q(kAlias, kScheduleSql);
     bindLineAndDate(q, QStringLiteral("ID_LINHA_PRODUCAO"), currentLine(QStringLiteral("ID_LINHA_PRODUCAO")),
-                    QStringLiteral("DATA_PRODUCAO"), cxDateEdit1->date());
+        QStringLiteral("DATA_PRODUCAO"), cxDateEdit1->date());
     q.open();
     RecordList schedule;
     schedule.load(q);
@@ -627,7 +628,7 @@ RecordList TF_ImpressaoEtiquetaInterna::queryHistory() const
 {
     db::Query q(kAlias, kHistorySql);
     bindLineAndDate(q, QStringLiteral("id_linha_producao"), currentLine(QStringLiteral("ID_LINHA_PRODUCAO")),
-                    QStringLiteral("data_producao"), cxDateEdit1->date());
+        QStringLiteral("data_producao"), cxDateEdit1->date());
     q.open();
     RecordList history;
     history.load(q);

@@ -1,7 +1,7 @@
 #include "labels/U_ImpressaoEtiquetaInternaDetalhe.h"
 
-#include "labels/U_ImpressaoEtiquetaInterna.h"
 #include "labels/InternalLabelPrintRun.h"
+#include "labels/U_ImpressaoEtiquetaInterna.h"
 #include "output/PrinterTransport.h"
 #include "output/U_EtiquetaZPL.h"
 #include "output/U_FormatacaoLayout.h"
@@ -35,7 +35,6 @@
 #include <cmath>
 
 namespace {
-
 
 constexpr int kParameterWidth = 80; // PARAMETRO and VALOR are fixed-width texts
 constexpr int kColumnParametro = 0;
@@ -174,10 +173,9 @@ TF_ImpressaoEtiquetaInternaDetalhe::~TF_ImpressaoEtiquetaInternaDetalhe()
 
 void TF_ImpressaoEtiquetaInternaDetalhe::buildControls()
 {
-    b_executa = addToolButton(
-        QStringLiteral("b_executa"), tr("&Etiquetas"), tr("Imprime a Etiqueta"));
-    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), tr("&Porta"),
-        tr("Seleciona a porta de impressão"));
+    b_executa = addToolButton(QStringLiteral("b_executa"), tr("&Etiquetas"), tr("Imprime a Etiqueta"));
+    SpeedButton1
+        = addToolButton(QStringLiteral("SpeedButton1"), tr("&Porta"), tr("Seleciona a porta de impressão"));
     connect(b_executa, &QToolButton::clicked, this, [this] { ui::guard([this] { b_executaClick(); }); });
     connect(
         SpeedButton1, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton1Click(); }); });
@@ -216,8 +214,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::buildControls()
     auto* group = new QVBoxLayout(grbParametros);
     Q_ParametrosAdicionais = new QStandardItemModel(0, 2, this);
     Q_ParametrosAdicionais->setObjectName(QStringLiteral("Q_ParametrosAdicionais"));
-    Q_ParametrosAdicionais->setHorizontalHeaderLabels(
-        { tr("Parâmetro"), tr("Valor") });
+    Q_ParametrosAdicionais->setHorizontalHeaderLabels({ tr("Parâmetro"), tr("Valor") });
     auto* grid = new ParameterGrid(grbParametros);
     grdParametros = grid;
     grdParametros->setObjectName(QStringLiteral("grdParametros"));
@@ -280,7 +277,8 @@ void TF_ImpressaoEtiquetaInternaDetalhe::FormShow()
 
 void TF_ImpressaoEtiquetaInternaDetalhe::PrepareAdditionalParameters()
 {
-    const printrun::Layout layout = printrun::ReadLayout(scheduleValue(QStringLiteral("ID_LAYOUT_ETQ_INTERNA")));
+    const printrun::Layout layout
+        = printrun::ReadLayout(scheduleValue(QStringLiteral("ID_LAYOUT_ETQ_INTERNA")));
     layoutSql_ = layout.comandoSql;
     const QStringList params = db::parseBinds(layoutSql_).names;
     const auto isParam = [&params](const QString& name) {
@@ -388,7 +386,8 @@ void TF_ImpressaoEtiquetaInternaDetalhe::b_executaClick()
 
     // The mode follows the layout this run prints.
     Impressaodll = LayoutHasUnicodeFields(scheduleValue(QStringLiteral("ID_LAYOUT_ETQ_INTERNA")).toDouble());
-    const printrun::Layout layout = printrun::ReadLayout(scheduleValue(QStringLiteral("ID_LAYOUT_ETQ_INTERNA")));
+    const printrun::Layout layout
+        = printrun::ReadLayout(scheduleValue(QStringLiteral("ID_LAYOUT_ETQ_INTERNA")));
     if (auto refusal = run.CheckLayout(layout))
         refuse(*refusal);
 

@@ -189,10 +189,9 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
     setWindowTitle(tr("Selecionar Pacotes GRF"));
     resize(640, 460);
 
-    btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), tr("&Arquivos"),
-        tr("Envia .GRF para a Impressora"));
-    btnPorta = addToolButton(
-        QStringLiteral("btnPorta"), tr("&Porta"), tr("Porta Impressora"));
+    btnConfirmar
+        = addToolButton(QStringLiteral("btnConfirmar"), tr("&Arquivos"), tr("Envia .GRF para a Impressora"));
+    btnPorta = addToolButton(QStringLiteral("btnPorta"), tr("&Porta"), tr("Porta Impressora"));
     // "&Arquivos" at the left edge, "&Porta" and "&Sair" after it.
     placeBeforeSair({ btnConfirmar, btnPorta });
     connect(
@@ -213,8 +212,7 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
     Q_GrfItem->setColumns({ { kMark, QString(), CellFormat::Check },
         { QStringLiteral("NOME_ARQUIVO"), tr("Arquivo GRF") },
         { QStringLiteral("ID_ARQUIVOS_GRF"), QStringLiteral("ID"), CellFormat::Number },
-        { QStringLiteral("DESCRICAO_PACOTE"), tr("Pacote") },
-        { QStringLiteral("STATUS"), tr("Status") } });
+        { QStringLiteral("DESCRICAO_PACOTE"), tr("Pacote") }, { QStringLiteral("STATUS"), tr("Status") } });
 
     PageControl = new QTabWidget(contentArea());
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -234,8 +232,8 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QWidget* parent)
         selection->addWidget(b);
         return b;
     };
-    b_SelecionarTodos = pictureButton(QStringLiteral("b_SelecionarTodos"), QStyle::SP_DialogApplyButton,
-        tr("Selecionar Todos"));
+    b_SelecionarTodos = pictureButton(
+        QStringLiteral("b_SelecionarTodos"), QStyle::SP_DialogApplyButton, tr("Selecionar Todos"));
     b_DesmarcarTodos = pictureButton(
         QStringLiteral("b_DesmarcarTodos"), QStyle::SP_DialogCancelButton, tr("Desmarcar Todos"));
     b_InverterSelecao = pictureButton(
@@ -296,8 +294,8 @@ void TF_ImpressaoEtiquetaInternaGRF::btnConfirmarClick()
     ClearKeyList(kPackagesKey);
     const std::optional<QString> port = ReadPortName();
     if (!port) {
-        ui::message(ui::Kind::Error, tr("A porta de impressão não foi selecionada!"),
-            ui::Buttons::Ok, {}, this);
+        ui::message(
+            ui::Kind::Error, tr("A porta de impressão não foi selecionada!"), ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
 
@@ -310,9 +308,8 @@ void TF_ImpressaoEtiquetaInternaGRF::btnConfirmarClick()
 
     Q_GrfItem->open(kGrfItem);
     if (Q_GrfItem->count() == 0) {
-        ui::message(ui::Kind::Warning,
-            tr("É Necessário selecionar ao menos um pacote com arquivo!"), ui::Buttons::Ok, {},
-            this);
+        ui::message(ui::Kind::Warning, tr("É Necessário selecionar ao menos um pacote com arquivo!"),
+            ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
 

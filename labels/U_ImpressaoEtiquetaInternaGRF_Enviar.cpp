@@ -56,8 +56,8 @@ TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(
     setWindowTitle(tr("Selecionar Arquivos"));
     resize(720, 480);
 
-    btnConfirmar = addToolButton(QStringLiteral("btnConfirmar"), tr("&Enviar"),
-        tr("Envia .GRF para a Impressora"));
+    btnConfirmar
+        = addToolButton(QStringLiteral("btnConfirmar"), tr("&Enviar"), tr("Envia .GRF para a Impressora"));
     placeBeforeSair({ btnConfirmar });
     connect(
         btnConfirmar, &QToolButton::clicked, this, [this] { ui::guard([this] { btnConfirmarClick(); }); });
@@ -92,8 +92,8 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
     for (int r = 0; r < Q_GrfItem->count() && !anyMarked; ++r)
         anyMarked = Q_GrfItem->value(r, kMark).toInt() == 1;
     if (!anyMarked) {
-        ui::message(ui::Kind::Warning, tr("É Necessário selecionar ao menos um arquivo!"),
-            ui::Buttons::Ok, {}, this);
+        ui::message(
+            ui::Kind::Warning, tr("É Necessário selecionar ao menos um arquivo!"), ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
 
@@ -116,12 +116,11 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()
     if (Q_GrfItem->count() > 0)
         grdArquivos->setCurrentIndex(Q_GrfItem->index(0, 0));
     if (failures_ == 0)
-        ui::message(ui::Kind::Information, tr("Procedimento de Envio concluído!"),
-            ui::Buttons::Ok, {}, this);
+        ui::message(ui::Kind::Information, tr("Procedimento de Envio concluído!"), ui::Buttons::Ok, {}, this);
     else
         ui::message(ui::Kind::Warning,
-            tr("Procedimento de Envio concluído com falhas, verifique e tente novamente!"),
-            ui::Buttons::Ok, {}, this);
+            tr("Procedimento de Envio concluído com falhas, verifique e tente novamente!"), ui::Buttons::Ok,
+            {}, this);
 }
 
 void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& terminal)
@@ -129,8 +128,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::sendFile(int row, const QString& ter
     const QString name = Q_GrfItem->value(row, QStringLiteral("NOME_ARQUIVO")).toString();
 
     if (sPorta == QLatin1String("GENERIC")) {
-        ui::message(ui::Kind::Error, tr("Porta inválida! (%1)").arg(sPorta),
-            ui::Buttons::Ok, {}, this);
+        ui::message(ui::Kind::Error, tr("Porta inválida! (%1)").arg(sPorta), ui::Buttons::Ok, {}, this);
         ui::abortSilently();
     }
 
