@@ -278,6 +278,23 @@ double InternalLabelPrintRun::InsertPrintRecord(int quantity, const QString& est
     return id;
 }
 
+void InternalLabelPrintRun::LowerPrintRecord(double printId, int notRecorded) const
+{
+    if (notRecorded <= 0)
+        return;
+    try {
+        db::Query q(kAlias,
+            QStringLiteral("UPDATE /*PRG# 7970*/ VELOX_PCP.IMPRESSAO_ETIQUETA_INTERNA "
+                           "SET QUANTIDADE_EMITIDA = QUANTIDADE_EMITIDA - CAST(:N AS numeric) "
+                           "WHERE ID_IMPRESSAO_ETIQUETA_INTERNA = CAST(:ID AS numeric)"));
+        q.bindInt(QStringLiteral("N"), notRecorded);
+        q.bindFloat(QStringLiteral("ID"), printId);
+        q.exec();
+    } catch (const std::exception&) {
+        // The connection is gone: the run's message already says what was not printed.
+    }
+}
+
 TEtiqueta InternalLabelPrintRun::LabelJob(const Layout& layout, int quantity, const QString& port,
     const QList<TParametroAdicional>& parametros) const
 {
@@ -361,10 +378,13 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
         // The run stops here: the operator reads one message for it (why, how many labels were
         // not printed, which recorded ones), not one more for the error.
         outcome->runFailed(app::messageOf(e));
+        LowerPrintRecord(printId, quantity - recorded);
         outcome->close(quantity - recorded);
         throw app::SilentAbort();
     }
-    // Labels of the quantity not recorded because the run had failed are counted as not printed.
+    // Labels of the quantity not recorded because the run had failed are counted as not printed,
+    // and the print record counts only the labels recorded.
+    LowerPrintRecord(printId, quantity - recorded);
     outcome->close(quantity - recorded);
 }
 

@@ -136,6 +136,9 @@ public:
 
 private:
     double InsertPrintRecord(int quantity, const QString& estacao) const;
+    // The print record counts notRecorded labels less (a run that stopped recording); a lost
+    // connection leaves it as it is.
+    void LowerPrintRecord(double printId, int notRecorded) const;
     void PrintThroughGenerator(const Layout& layout, int quantity, const QString& port,
         const QList<TParametroAdicional>& parametros, const Progress& progress);
     QString PrintClassic(const Layout& layout, int quantity, const QString& port, bool unicode,

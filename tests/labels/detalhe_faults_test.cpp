@@ -120,6 +120,11 @@ private Q_SLOTS:
         QVERIFY2(told[0].contains(reason), qPrintable(told[0]));
         QVERIFY2(told[0].endsWith(QStringLiteral("imprima-as de novo): ") + barCode(1)), qPrintable(told[0]));
         QCOMPARE(labelCodes(), barCode(1));
+        // The print record counts the one label that stays, however many the run had recorded
+        // when it stopped.
+        QCOMPARE(plant->db().scalar(QStringLiteral("SELECT sum(quantidade_emitida) FROM "
+                                                   "velox_pcp.impressao_etiqueta_interna WHERE id_item_tabela_pcp = 8601")),
+            QStringLiteral("1"));
         QCOMPARE(rowsWithoutPrintRecord(), 0);
         QVERIFY(!PortLock().IsHeld());
         run->B_Sair->click();
