@@ -56,8 +56,9 @@ DECLARE
   v_n     bigint;
   v_chave numeric;
 BEGIN
-  -- A live backend that is not us (the checkpointer, for instance) stands for another session.
-  SELECT pid INTO v_outro FROM pg_stat_activity WHERE pid <> pg_backend_pid() ORDER BY pid LIMIT 1;
+  -- A server process that lives as long as the server (the checkpointer) stands for another live
+  -- session: a client backend of a test running alongside could end before the check.
+  SELECT pid INTO STRICT v_outro FROM pg_stat_activity WHERE backend_type = 'checkpointer';
 
   -- Written as other sessions would have written them, without this session's triggers.
   SET LOCAL session_replication_role = replica;
