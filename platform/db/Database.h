@@ -168,6 +168,29 @@ private:
     QVariant value_;
 };
 
+// The rows of a query kept after it: the result stays as the server sent it and each value is
+// read when asked for, so a long list costs little until it is shown. Copies share the rows.
+// Not for use from two threads at once (reading time stamps fills a cache).
+class Rows {
+public:
+    Rows();
+    int rowCount() const;
+    int fieldCount() const;
+    const QStringList& fieldNames() const; // as Query::fieldName presents them
+    bool isNull(int row, int col) const;
+    // Typed as Query::cell gives it (a null keeps its column's type). Row and column must be
+    // in range.
+    QVariant cell(int row, int col) const;
+    // The value as the server wrote it (UTF-8); empty for null. Valid while a copy lives.
+    QByteArrayView text(int row, int col) const;
+    Type fieldType(int col) const;
+
+private:
+    friend class Query;
+    struct State;
+    std::shared_ptr<State> d_;
+};
+
 // One statement with named binds, run through PQexecParams (so one statement per text; several
 // statements without binds go through Database::execute). Rows stay in memory until close().
 class Query {
@@ -181,6 +204,10 @@ public:
     // Replaces the statement and drops the results. Binds are cleared, or with keepBinds the
     // values of names that the new statement still uses are kept.
     void setSql(const QString& sql, bool keepBinds = false);
+    // The server plans the statement on every run, for the values bound: for a statement whose
+    // best plan depends on them (a text that runs again is otherwise prepared, and after a few
+    // runs the server may keep one plan for any values).
+    void setPlannedEachRun(bool on);
     const QString& sql() const { return sql_; }
     QStringList paramNames() const; // distinct names in order of first occurrence, without ':'
 
@@ -226,6 +253,8 @@ public:
     Field field(int col) const;
     Field value(int row, int col) const;
     QVariant cell(int row, int col) const; // value(row, col).value() without the field's name
+    // Hands the rows over and closes the query (binds stay).
+    Rows takeRows();
 
 private:
     struct Impl;

@@ -63,6 +63,7 @@ struct Query::Impl {
     std::vector<detail::Encoded> values; // one per parsed.names
     std::vector<bool> bound;
 
+    bool plannedEachRun = false;
     pq::Result result;
     bool open = false;
     detail::DateStyle dateStyle;
@@ -140,7 +141,7 @@ void Query::Impl::run(Database& db, const QString& statement)
         throw ConnectionLost(e.message(), e.sqlState(), statement);
     }
     PGconn* c = use->handle();
-    pq::Result r = db.statements_->run(c, text, p);
+    pq::Result r = plannedEachRun ? db.statements_->runUnprepared(c, text, p) : db.statements_->run(c, text, p);
     pq::check(r, c, statement);
     dateStyle = detail::DateStyle::fromSetting(pq::parameterStatus(c, "DateStyle"));
     takeResult(std::move(r));
@@ -260,6 +261,11 @@ void Query::exec()
     d_->run(*db_, sql_);
 }
 
+void Query::setPlannedEachRun(bool on)
+{
+    d_->plannedEachRun = on;
+}
+
 void Query::close()
 {
     d_->drop();
@@ -374,6 +380,65 @@ QVariant Query::cell(int row, int col) const
         throw DbError(QCoreApplication::translate("db", "Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
                       QString(), sql_);
     return d_->cellAt(row, col);
+}
+
+// ---- rows kept after the query ------------------------------------------------------------
+
+struct Rows::State {
+    pq::Result result;
+    QStringList names;
+    std::vector<unsigned> oids;
+    std::vector<Type> types;
+    std::vector<QVariant> nulls;
+    detail::DateStyle dateStyle;
+    detail::StampCache stamps; // keys point into result: declared after it, so it goes first
+    int rows = 0;
+};
+
+Rows::Rows() : d_(std::make_shared<State>()) {}
+
+int Rows::rowCount() const { return d_->rows; }
+
+int Rows::fieldCount() const { return int(d_->names.size()); }
+
+const QStringList& Rows::fieldNames() const { return d_->names; }
+
+Type Rows::fieldType(int col) const { return d_->types[size_t(col)]; }
+
+bool Rows::isNull(int row, int col) const { return d_->result.isNull(row, col); }
+
+QVariant Rows::cell(int row, int col) const
+{
+    if (d_->result.isNull(row, col))
+        return d_->nulls[size_t(col)];
+    return detail::decode(d_->oids[size_t(col)], d_->result.text(row, col), d_->result.length(row, col),
+                          d_->dateStyle, &d_->stamps);
+}
+
+QByteArrayView Rows::text(int row, int col) const
+{
+    if (d_->result.isNull(row, col))
+        return {};
+    return QByteArrayView(d_->result.text(row, col), d_->result.length(row, col));
+}
+
+Rows Query::takeRows()
+{
+    Rows out;
+    Rows::State& s = *out.d_;
+    if (d_->open) {
+        d_->stamps.values.clear(); // its keys point into the result that moves
+        for (const QString& name : d_->names)
+            s.names << name;
+        s.oids = d_->oids;
+        s.types = d_->types;
+        s.nulls = d_->nulls;
+        s.dateStyle = d_->dateStyle;
+        s.rows = d_->rows;
+        s.result = std::move(d_->result);
+    }
+    close();
+    return out;
 }
 
 } // namespace db

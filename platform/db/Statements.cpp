@@ -133,6 +133,13 @@ Result Statements::run(PGconn* c, const QByteArray& sql, Params& p)
     return again ? runUnnamed(c, sql, p) : std::move(r);
 }
 
+Result Statements::runUnprepared(PGconn* c, const QByteArray& sql, Params& p)
+{
+    follow(c);
+    deallocatePending(c);
+    return runUnnamed(c, sql, p);
+}
+
 Result Statements::runUnnamed(PGconn* c, const QByteArray& sql, Params& p)
 {
     return inferringText(c, p, [&] { return execParams(c, sql, p); });

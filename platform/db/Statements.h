@@ -24,6 +24,8 @@ public:
     // Runs one statement with parameters on c and returns its result, failed or not. p.types
     // may change: a parameter whose type the server cannot infer goes as text.
     Result run(PGconn* c, const QByteArray& sql, Params& p);
+    // The same without preparing: the server plans the text for these values.
+    Result runUnprepared(PGconn* c, const QByteArray& sql, Params& p);
 
     // Forgets every statement without telling the server: its session is gone, or it is a
     // session the connection no longer uses.

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void init();
 
     void preparedOnceAndSharedByQueries();
+    void plannedEachRunIsNeverPrepared();
     void bindTypesAreNotMixed();
     void untypedTextStillInferred();
     void errorsOfPreparedStatementsKeepTheirKind();
@@ -89,6 +90,28 @@ void DbStatementsTest::preparedOnceAndSharedByQueries()
         QCOMPARE(twice(*database_, n), 2 * n);
     QCOMPARE(onServer(host_), 1);
     QCOMPARE(database_->preparedStatements(), 1);
+}
+
+void DbStatementsTest::plannedEachRunIsNeverPrepared()
+{
+    // Ten runs of a text marked to be planned on every run: nothing prepared; the same text
+    // unmarked is prepared as usual.
+    const QString sql = QStringLiteral("select :n::int8 * 3 as r");
+    for (qlonglong n = 1; n <= 10; ++n) {
+        Query q(*database_, sql);
+        q.setPlannedEachRun(true);
+        q.bindInt(QStringLiteral("n"), n);
+        q.open();
+        QCOMPARE(q.field("r").toLongLong(), 3 * n);
+    }
+    QCOMPARE(onServer(host_), 0);
+    for (qlonglong n = 1; n <= 2; ++n) {
+        Query q(*database_, sql);
+        q.bindInt(QStringLiteral("n"), n);
+        q.open();
+        QCOMPARE(q.field("r").toLongLong(), 3 * n);
+    }
+    QCOMPARE(onServer(host_), 1);
 }
 
 void DbStatementsTest::bindTypesAreNotMixed()

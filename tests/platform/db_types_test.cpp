@@ -30,6 +30,7 @@ private Q_SLOTS:
     void keepBindsAcrossStatements();
     void fieldNames();
     void cursorAndEmptyResult();
+    void rowsOutliveTheirQuery();
     void affectedRows();
 
 private:
@@ -281,6 +282,43 @@ void DbTypesTest::fieldNames()
     QCOMPARE(q.fieldType(8), Type::Date);
     QCOMPARE(q.fieldType(9), Type::Float);
     QCOMPARE(q.fieldType(10), Type::Bytes);
+}
+
+void DbTypesTest::rowsOutliveTheirQuery()
+{
+    // The rows handed over read as the query read them, also after the query ran something else.
+    Query q = query(QStringLiteral(
+        "select g as n, 'v' || g as t, CASE WHEN g = 2 THEN NULL ELSE 1.5 * g END as x,"
+        " timestamp '2031-05-20 06:30' + g * interval '1 day' as ts, CASE WHEN g = 3 THEN NULL ELSE g END::text as u"
+        " from generate_series(1, 3) g order by g"));
+    q.open();
+    std::vector<QVariant> expected;
+    for (int r = 0; r < q.rowCount(); ++r)
+        for (int c = 0; c < q.fieldCount(); ++c)
+            expected.push_back(q.cell(r, c));
+    const db::Rows rows = q.takeRows();
+    QVERIFY(!q.isOpen());
+    q.setSql(QStringLiteral("select 'other' as z"));
+    q.open();
+    QCOMPARE(q.field("z").toString(), QStringLiteral("other"));
+
+    QCOMPARE(rows.rowCount(), 3);
+    QCOMPARE(rows.fieldNames(), QStringList({"N", "T", "X", "TS", "U"}));
+    QCOMPARE(rows.fieldType(3), Type::DateTime);
+    size_t i = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.fieldCount(); ++c, ++i) {
+            const QVariant v = rows.cell(r, c);
+            QCOMPARE(v, expected[i]);
+            QCOMPARE(v.isNull(), expected[i].isNull());
+            QCOMPARE(v.typeId(), expected[i].typeId());
+        }
+    QVERIFY(rows.isNull(1, 2));
+    QCOMPARE(rows.text(1, 1), QByteArrayView("v2"));
+    QVERIFY(rows.text(2, 4).isEmpty());
+    const db::Rows copy = rows;
+    QCOMPARE(copy.cell(2, 0).toLongLong(), 3);
+    QCOMPARE(db::Rows().rowCount(), 0);
 }
 
 void DbTypesTest::cursorAndEmptyResult()
