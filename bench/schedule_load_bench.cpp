@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFocusEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -87,12 +88,19 @@ int main(int argc, char** argv)
         std::printf("first load: %d schedule rows, %d history rows in %lld ms\n", window.scheduleCount(),
                     window.historyCount(), timer.elapsed());
 
-        constexpr int rounds = 5;
-        timer.restart();
-        for (int i = 0; i < rounds; ++i)
+        // Ten rounds: the server plans a prepared statement anew for its first five runs, then
+        // may keep one generic plan; both kinds of run count.
+        constexpr int rounds = 10;
+        qint64 total = 0, slowest = 0;
+        for (int i = 0; i < rounds; ++i) {
+            timer.restart();
             window.b_LocalizaClick();
-        std::printf("refresh (\"&Localiza\"): %.1f ms each over %d rounds\n", double(timer.elapsed()) / rounds,
-                    rounds);
+            const qint64 took = timer.nsecsElapsed();
+            total += took;
+            slowest = std::max(slowest, took);
+        }
+        std::printf("refresh (\"&Localiza\"): %.1f ms each over %d rounds, slowest %.1f ms\n",
+                    double(total) / rounds / 1e6, rounds, double(slowest) / 1e6);
 
         timer.restart();
         window.locateItem(window.schedule(window.scheduleCount() - 1, QStringLiteral("ID_ITEM_TABELA_PCP")));

@@ -10,36 +10,32 @@
 #include <QLocale>
 #include <QSize>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // ---- RecordList ---------------------------------------------------------------------------
 
 void RecordList::load(db::Query& query)
 {
     clear();
-    const int fields = query.fieldCount();
-    for (int c = 0; c < fields; ++c) {
-        const QString name = query.fieldName(c);
-        names_ << name;
-        index_.insert(name.toUpper(), c);
-    }
-    const int rows = query.rowCount();
-    rows_.reserve(size_t(rows));
-    for (int r = 0; r < rows; ++r) {
-        QVector<QVariant> row(fields);
-        for (int c = 0; c < fields; ++c)
-            row[c] = query.cell(r, c);
-        rows_.push_back(std::move(row));
-    }
+    rows_ = query.takeRows();
+    const QStringList& names = rows_.fieldNames();
+    for (int c = 0; c < names.size(); ++c)
+        index_.insert(names[c].toUpper(), c);
+    order_.resize(size_t(rows_.rowCount()));
+    for (size_t r = 0; r < order_.size(); ++r)
+        order_[r] = int(r);
     open_ = true;
 }
 
 void RecordList::clear()
 {
     open_ = false;
-    names_.clear();
+    rows_ = db::Rows();
     index_.clear();
-    rows_.clear();
+    order_.clear();
+    edits_.clear();
 }
 
 int RecordList::fieldIndex(const QString& name) const { return index_.value(name.toUpper(), -1); }
@@ -50,7 +46,136 @@ QVariant RecordList::value(int row, const QString& name) const
     if (f < 0)
         throw app::Error(
             QCoreApplication::translate("InternalLabelModels", "Campo %1 não encontrado!").arg(name));
-    return rows_[size_t(row)][f];
+    return value(row, f);
+}
+
+QVariant RecordList::value(int row, int field) const
+{
+    const int source = order_[size_t(row)];
+    if (!edits_.empty()) {
+        const auto edited = edits_.find(cellKey(source, field));
+        if (edited != edits_.end())
+            return edited->second;
+    }
+    return rows_.cell(source, field);
+}
+
+void RecordList::setValue(int row, int field, const QVariant& value)
+{
+    edits_[cellKey(order_[size_t(row)], field)] = value;
+}
+
+namespace {
+
+// A sort key's value of one row, read once before sorting.
+struct KeyValue {
+    enum Kind : quint8 { Integer, Real, Text, Null } kind = Null;
+    union {
+        qint64 i;
+        double d;
+    } n = {0};
+    const char* text = nullptr; // Text: UTF-8, whose byte order is code point order
+    qsizetype length = 0;
+};
+
+int compareKeyValues(const KeyValue& a, const KeyValue& b)
+{
+    // Nulls sort as the highest values, as the server sorts them.
+    if (a.kind == KeyValue::Null || b.kind == KeyValue::Null)
+        return a.kind == b.kind ? 0 : a.kind == KeyValue::Null ? 1 : -1;
+    if (a.kind == KeyValue::Integer && b.kind == KeyValue::Integer)
+        return a.n.i < b.n.i ? -1 : a.n.i > b.n.i;
+    if (a.kind != KeyValue::Text && b.kind != KeyValue::Text) {
+        const double x = a.kind == KeyValue::Integer ? double(a.n.i) : a.n.d;
+        const double y = b.kind == KeyValue::Integer ? double(b.n.i) : b.n.d;
+        return x < y ? -1 : x > y;
+    }
+    if (a.kind != b.kind) // a number against a text: numbers first
+        return a.kind == KeyValue::Text ? 1 : -1;
+    const int c = std::memcmp(a.text, b.text, size_t(std::min(a.length, b.length)));
+    return c != 0 ? (c < 0 ? -1 : 1) : a.length < b.length ? -1 : a.length > b.length;
+}
+
+// A typed value as a sort key; texts (and anything else) by their UTF-8 form, kept in store.
+KeyValue keyOf(const QVariant& x, std::vector<QByteArray>& store)
+{
+    KeyValue v;
+    if (x.isNull())
+        return v;
+    switch (x.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        v.kind = KeyValue::Integer;
+        v.n.i = x.toLongLong();
+        return v;
+    case QMetaType::QDateTime: {
+        // By the clock, as the server compares time stamps (and without the time zone look-up
+        // that converting to UTC costs).
+        const QDateTime t = x.toDateTime();
+        v.kind = KeyValue::Integer;
+        v.n.i = t.date().toJulianDay() * 86400000 + t.time().msecsSinceStartOfDay();
+        return v;
+    }
+    case QMetaType::QDate:
+        v.kind = KeyValue::Integer;
+        v.n.i = x.toDate().toJulianDay() * 86400000;
+        return v;
+    default:
+        break;
+    }
+    if (isNumber(x)) {
+        v.kind = KeyValue::Real;
+        v.n.d = x.toDouble();
+        return v;
+    }
+    store.push_back(x.toString().toUtf8());
+    v.kind = KeyValue::Text;
+    v.text = store.back().constData();
+    v.length = store.back().size();
+    return v;
+}
+
+} // namespace
+
+void RecordList::sort(const std::vector<SortKey>& keys)
+{
+    const int rows = rows_.rowCount();
+    std::vector<std::vector<KeyValue>> values; // per key, per result row
+    std::vector<bool> descending;
+    std::vector<QByteArray> store; // texts of edited values (QByteArray keeps its data when moved)
+    for (const SortKey& k : keys) {
+        const int f = fieldIndex(k.field);
+        if (f < 0)
+            throw app::Error(
+                QCoreApplication::translate("InternalLabelModels", "Campo %1 não encontrado!").arg(k.field));
+        const bool text = rows_.fieldType(f) == db::Type::Text;
+        std::vector<KeyValue> column(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            const auto edited = edits_.empty() ? edits_.end() : edits_.find(cellKey(r, f));
+            if (edited != edits_.end()) {
+                column[size_t(r)] = keyOf(edited->second, store);
+            } else if (text) {
+                if (!rows_.isNull(r, f)) {
+                    const QByteArrayView t = rows_.text(r, f);
+                    column[size_t(r)].kind = KeyValue::Text;
+                    column[size_t(r)].text = t.data();
+                    column[size_t(r)].length = t.size();
+                }
+            } else {
+                column[size_t(r)] = keyOf(rows_.cell(r, f), store);
+            }
+        }
+        values.push_back(std::move(column));
+        descending.push_back(k.descending);
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
+        for (size_t k = 0; k < values.size(); ++k) {
+            const int c = compareKeyValues(values[k][size_t(x)], values[k][size_t(y)]);
+            if (c != 0)
+                return descending[k] ? c > 0 : c < 0;
+        }
+        return false;
+    });
 }
 
 // ---- formats ------------------------------------------------------------------------------

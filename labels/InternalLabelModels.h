@@ -10,34 +10,51 @@
 #include <QVariant>
 #include <QVector>
 
+#include <unordered_map>
 #include <vector>
 
-namespace db {
-class Query;
-}
+#include "platform/db/Database.h"
 
 // The rows of one statement, kept after the statement is gone: field names and typed values as
-// the database layer delivers them. Field names are looked up case-insensitively.
+// the database layer delivers them, each value read when asked for. Field names are looked up
+// case-insensitively.
 class RecordList {
 public:
-    void load(db::Query& query); // replaces the rows with every row of an opened query
+    void load(db::Query& query); // takes every row of an opened query (which is closed)
     void clear(); // "closed": no fields, no rows
     bool isOpen() const { return open_; }
 
-    int size() const { return int(rows_.size()); }
-    const QStringList& fieldNames() const { return names_; }
+    int size() const { return int(order_.size()); }
+    const QStringList& fieldNames() const { return rows_.fieldNames(); }
     int fieldIndex(const QString& name) const; // -1 when unknown
     // Value by field name; throws app::Error when the field does not exist.
     QVariant value(int row, const QString& name) const;
-    const QVariant& value(int row, int field) const { return rows_[size_t(row)][field]; }
-    void setValue(int row, int field, const QVariant& value) { rows_[size_t(row)][field] = value; }
+    QVariant value(int row, int field) const;
+    void setValue(int row, int field, const QVariant& value); // kept in memory only
+
+    // Orders the rows as ORDER BY would: numbers by value, texts by code point (for the keys of
+    // these lists, digits only, the server's collation gives the same order), dates by time;
+    // nulls last, first when descending. Rows equal on every key keep their order. Throws
+    // app::Error when a field does not exist.
+    struct SortKey {
+        QString field;
+        bool descending = false;
+    };
+    void sort(const std::vector<SortKey>& keys);
 
 private:
+    static quint64 cellKey(int sourceRow, int field) { return (quint64(quint32(sourceRow)) << 32) | quint32(field); }
+
     bool open_ = false;
-    QStringList names_;
+    db::Rows rows_;
     QHash<QString, int> index_; // upper-case name → position
-    std::vector<QVector<QVariant>> rows_;
+    std::vector<int> order_; // list row → row of the result
+    std::unordered_map<quint64, QVariant> edits_; // by cellKey of the result's row
 };
+
+// The orders of the main window's lists (schedule and print history), as the grid shows them.
+void sortSchedule(RecordList& schedule);
+void sortHistory(RecordList& history);
 
 // How a column shows its value.
 enum class CellFormat {

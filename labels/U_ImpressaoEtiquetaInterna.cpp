@@ -60,12 +60,16 @@ SELECT /*PRG# 7970*/
  ORDER BY campo_ordem, l.descricao
 )SQL");
 
-// The schedule of a line and date: one row per item and internal-label layout. Branches:
-// 1 sales-order items with their primary layout, 2 items without a sales order with their
-// primary layout (also when they have none), 3 items without a sales order with their secondary
-// layout, 4 sales-order items with their secondary layout. Identical rows appear once.
+// The schedule of a line and date: one row per item and internal-label layout, in one pass over
+// the line's items. Each item gives a row with its primary layout (a sales order's own layout
+// first) and one with its secondary layout:
+//   - items without a sales order show their primary row also without a layout;
+//   - items of a sales order need a matching order line (one row per line), and every other row
+//     needs its layout;
+//   - a secondary row that would repeat the primary one column for column (same layout, no
+//     internal label demanded) is left out, so identical rows appear once.
 // The planned count rounds up any fraction of at least 0.001 (+0.499, then halves away from
-// zero, which numeric round() does).
+// zero, which numeric round() does). Rows come unordered: the window sorts them (sortSchedule).
 const QString kScheduleSql = QStringLiteral(R"SQL(
 WITH /*PRG# 7970*/ tp AS ( -- the line's production orders of the date
   SELECT t.* FROM velox_pcp.tabela_pcp t
@@ -81,180 +85,81 @@ planejadas AS ( -- planned quantity per production order
   SELECT op.id_tabela_pcp, sum(op.quantidade) AS quantidade
     FROM tp JOIN velox_pcp.ordem_producao op ON op.id_tabela_pcp = tp.id_tabela_pcp
    GROUP BY op.id_tabela_pcp)
-SELECT DISTINCT
-       x.sequencial_produto, x.codigo_produto, x.desc_produto, x.contrato, x.shipping_marks,
-       x.desc_pais, x.observacao, x.id_ordem_venda_item, x.layout_interna, x.data,
-       x.id_layout_exp, x.id_item_tabela_pcp, x.id_idioma, x.desc_imagem,
-       substr(x.arquivo_imagem, 1, 4000) AS arquivo_imagem, x.descricao_arquivo_imagem,
-       x.id_tabela_pcp, x.id_layout_etq_interna, x.descricao_etiqueta, x.rastreabilidade,
-       x.data_congelamento, x.data_encerramento, x.data_producao, x.data_etiqueta, x.data_abate,
-       x.exige_etiqueta_interna, x.qtde_etiqueta_impressas, x.qtde_etiqueta_prevista, x.liberado,
-       concat(x.id_item_tabela_pcp, x.id_layout_etq_interna) AS chave
-  FROM (
-        SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao AS desc_produto,
-               ov.numero_referencia_frigorifico AS contrato, ov.shipping_marks,
-               pais.descricao AS desc_pais,
-               substr(ovi.etiqueta_interna, 1, 40) AS observacao,
-               ovi.id_ordem_venda_item,
-               coalesce(ovi.layout_interna, itp.id_layout_etq_interna) AS layout_interna,
-               coalesce(itp.data_etiqueta, itp.data_producao, tp.data_programacao) AS data,
-               itp.id_layout_exp, itp.id_item_tabela_pcp, itp.id_idioma,
-               img.descricao AS desc_imagem, img.arquivo_imagem, img.descricao_arquivo_imagem,
-               tp.id_tabela_pcp,
-               coalesce(ovi.layout_interna, itp.id_layout_etq_interna) AS id_layout_etq_interna,
-               l.descricao AS descricao_etiqueta, itp.rastreabilidade,
-               CAST(coalesce(itp.data_etiqueta, date_trunc('day', itp.data_producao))
-                    + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)) AS data_congelamento,
-               tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
-               CASE WHEN (da.exige_etiqueta_interna = 1 OR pr.exige_etiqueta_interna = 1)
-                     AND tp.operacao = 'P' THEN 1 ELSE 0 END AS exige_etiqueta_interna,
-               imp.quantidade AS qtde_etiqueta_impressas,
-               round(CAST(coalesce(pl.quantidade, 0)
-                          * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)
-               ) AS qtde_etiqueta_prevista,
-               tp.liberado
-          FROM tp
-          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
-          JOIN velox_ven.ordem_venda ov ON ov.id_ordem_venda = itp.id_ordem_venda
-          LEFT JOIN velox_fis.pais pais ON pais.id_pais = ov.pais_destino
-          JOIN velox_ven.ordem_venda_item ovi ON ovi.id_ordem_venda = ov.id_ordem_venda
-                                             AND ovi.sequencial_produto = itp.sequencial_produto
-          LEFT JOIN velox_ven.imagem_etiqueta img ON img.id_imagem_etiqueta = ovi.id_imagem_etiqueta
-          LEFT JOIN velox_ven.produto pr ON pr.sequencial_produto = ovi.sequencial_produto
-          LEFT JOIN velox_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate
-          JOIN velox_ven.layout_exp l ON l.id_layout_exp = coalesce(ovi.layout_interna, itp.id_layout_etq_interna)
-          LEFT JOIN impressas imp ON imp.id_item_tabela_pcp = itp.id_item_tabela_pcp
-                                 AND imp.id_layout_exp = coalesce(ovi.layout_interna, itp.id_layout_etq_interna)
-          LEFT JOIN planejadas pl ON pl.id_tabela_pcp = tp.id_tabela_pcp
-        UNION ALL
-        SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao,
-               NULL, NULL, NULL,
-               substr(coalesce(l.descricao, itp.observacao), 1, 40),
-               NULL,
-               itp.id_layout_etq_interna,
-               coalesce(itp.data_etiqueta, itp.data_producao, tp.data_programacao),
-               itp.id_layout_exp, itp.id_item_tabela_pcp, itp.id_idioma,
-               NULL, NULL, NULL,
-               tp.id_tabela_pcp,
-               itp.id_layout_etq_interna,
-               l.descricao, itp.rastreabilidade,
-               CAST(coalesce(itp.data_etiqueta, date_trunc('day', itp.data_producao))
-                    + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)),
-               tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
-               CASE WHEN pr.exige_etiqueta_interna = 1 AND tp.operacao = 'P' THEN 1 ELSE 0 END,
-               imp.quantidade,
-               round(CAST(coalesce(pl.quantidade, 0)
-                          * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)),
-               tp.liberado
-          FROM tp
-          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
-          JOIN velox_ven.produto pr ON pr.sequencial_produto = itp.sequencial_produto
-          LEFT JOIN velox_ven.layout_exp l ON l.id_layout_exp = itp.id_layout_etq_interna
-          LEFT JOIN impressas imp ON imp.id_item_tabela_pcp = itp.id_item_tabela_pcp
-                                 AND imp.id_layout_exp = itp.id_layout_etq_interna
-          LEFT JOIN planejadas pl ON pl.id_tabela_pcp = tp.id_tabela_pcp
-         WHERE itp.id_ordem_venda IS NULL
-        UNION ALL
-        SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao,
-               NULL, NULL, NULL,
-               substr(coalesce(l.descricao, itp.observacao), 1, 40),
-               NULL,
-               itp.id_layout_etq_interna,
-               coalesce(itp.data_etiqueta, itp.data_producao, tp.data_programacao),
-               itp.id_layout_exp, itp.id_item_tabela_pcp, itp.id_idioma,
-               NULL, NULL, NULL,
-               tp.id_tabela_pcp,
-               itp.id_layout_etq_interna_sec,
-               l.descricao, itp.rastreabilidade,
-               CAST(coalesce(itp.data_etiqueta, date_trunc('day', itp.data_producao))
-                    + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)),
-               tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
-               0,
-               imp.quantidade,
-               round(CAST(coalesce(pl.quantidade, 0)
-                          * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)),
-               tp.liberado
-          FROM tp
-          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
-          JOIN velox_ven.produto pr ON pr.sequencial_produto = itp.sequencial_produto
-          JOIN velox_ven.layout_exp l ON l.id_layout_exp = itp.id_layout_etq_interna_sec
-          LEFT JOIN impressas imp ON imp.id_item_tabela_pcp = itp.id_item_tabela_pcp
-                                 AND imp.id_layout_exp = itp.id_layout_etq_interna_sec
-          LEFT JOIN planejadas pl ON pl.id_tabela_pcp = tp.id_tabela_pcp
-         WHERE itp.id_ordem_venda IS NULL
-        UNION ALL
-        SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao,
-               ov.numero_referencia_frigorifico, ov.shipping_marks, pais.descricao,
-               substr(ovi.etiqueta_interna, 1, 40),
-               ovi.id_ordem_venda_item,
-               coalesce(ovi.layout_interna, itp.id_layout_etq_interna),
-               coalesce(itp.data_etiqueta, itp.data_producao, tp.data_programacao),
-               itp.id_layout_exp, itp.id_item_tabela_pcp, itp.id_idioma,
-               img.descricao, img.arquivo_imagem, img.descricao_arquivo_imagem,
-               tp.id_tabela_pcp,
-               itp.id_layout_etq_interna_sec,
-               l.descricao, itp.rastreabilidade,
-               CAST(coalesce(itp.data_etiqueta, date_trunc('day', itp.data_producao))
-                    + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)),
-               tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
-               0,
-               imp.quantidade,
-               round(CAST(coalesce(pl.quantidade, 0)
-                          * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)),
-               tp.liberado
-          FROM tp
-          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
-          JOIN velox_ven.ordem_venda ov ON ov.id_ordem_venda = itp.id_ordem_venda
-          LEFT JOIN velox_fis.pais pais ON pais.id_pais = ov.pais_destino
-          JOIN velox_ven.ordem_venda_item ovi ON ovi.id_ordem_venda = ov.id_ordem_venda
-                                             AND ovi.sequencial_produto = itp.sequencial_produto
-          LEFT JOIN velox_ven.imagem_etiqueta img ON img.id_imagem_etiqueta = ovi.id_imagem_etiqueta
-          LEFT JOIN velox_ven.produto pr ON pr.sequencial_produto = ovi.sequencial_produto
-          LEFT JOIN velox_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate
-          JOIN velox_ven.layout_exp l ON l.id_layout_exp = itp.id_layout_etq_interna_sec
-          LEFT JOIN impressas imp ON imp.id_item_tabela_pcp = itp.id_item_tabela_pcp
-                                 AND imp.id_layout_exp = itp.id_layout_etq_interna_sec
-          LEFT JOIN planejadas pl ON pl.id_tabela_pcp = tp.id_tabela_pcp
-       ) x
- ORDER BY x.id_tabela_pcp, chave
+SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao AS desc_produto,
+       ov.numero_referencia_frigorifico AS contrato, ov.shipping_marks,
+       pais.descricao AS desc_pais,
+       CASE WHEN itp.id_ordem_venda IS NULL THEN substr(coalesce(l.descricao, itp.observacao), 1, 40)
+            ELSE substr(ovi.etiqueta_interna, 1, 40) END AS observacao,
+       ovi.id_ordem_venda_item,
+       coalesce(ovi.layout_interna, itp.id_layout_etq_interna) AS layout_interna,
+       coalesce(itp.data_etiqueta, itp.data_producao, tp.data_programacao) AS data,
+       itp.id_layout_exp, itp.id_item_tabela_pcp, itp.id_idioma,
+       img.descricao AS desc_imagem, substr(img.arquivo_imagem, 1, 4000) AS arquivo_imagem,
+       img.descricao_arquivo_imagem,
+       tp.id_tabela_pcp,
+       k.id_layout AS id_layout_etq_interna,
+       l.descricao AS descricao_etiqueta, itp.rastreabilidade,
+       CAST(coalesce(itp.data_etiqueta, date_trunc('day', itp.data_producao))
+            + coalesce(itp.dias_congelamento, 0) * interval '1 day' AS timestamp(0)) AS data_congelamento,
+       tp.data_encerramento, itp.data_producao, itp.data_etiqueta, itp.data_abate,
+       CASE WHEN k.primaria AND (da.exige_etiqueta_interna = 1 OR pr.exige_etiqueta_interna = 1)
+             AND tp.operacao = 'P' THEN 1 ELSE 0 END AS exige_etiqueta_interna,
+       imp.quantidade AS qtde_etiqueta_impressas,
+       round(CAST(coalesce(pl.quantidade, 0)
+                  * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)) AS qtde_etiqueta_prevista,
+       tp.liberado,
+       concat(itp.id_item_tabela_pcp, k.id_layout) AS chave
+  FROM tp
+  JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = tp.id_tabela_pcp
+  LEFT JOIN velox_ven.ordem_venda ov ON ov.id_ordem_venda = itp.id_ordem_venda
+  LEFT JOIN velox_ven.ordem_venda_item ovi ON ovi.id_ordem_venda = ov.id_ordem_venda
+                                          AND ovi.sequencial_produto = itp.sequencial_produto
+  LEFT JOIN velox_fis.pais pais ON pais.id_pais = ov.pais_destino
+  LEFT JOIN velox_ven.imagem_etiqueta img ON img.id_imagem_etiqueta = ovi.id_imagem_etiqueta
+  LEFT JOIN velox_pec.destino_abate da ON da.id_destino_abate = ov.id_destino_abate
+  LEFT JOIN velox_ven.produto pr ON pr.sequencial_produto = itp.sequencial_produto
+  CROSS JOIN LATERAL (VALUES (true, coalesce(ovi.layout_interna, itp.id_layout_etq_interna)),
+                             (false, itp.id_layout_etq_interna_sec)) k (primaria, id_layout)
+  LEFT JOIN velox_ven.layout_exp l ON l.id_layout_exp = k.id_layout
+  LEFT JOIN impressas imp ON imp.id_item_tabela_pcp = itp.id_item_tabela_pcp
+                         AND imp.id_layout_exp = k.id_layout
+  LEFT JOIN planejadas pl ON pl.id_tabela_pcp = tp.id_tabela_pcp
+ WHERE (itp.id_ordem_venda IS NULL AND pr.sequencial_produto IS NOT NULL
+        OR ovi.id_ordem_venda_item IS NOT NULL)
+   AND (l.id_layout_exp IS NOT NULL OR k.primaria AND itp.id_ordem_venda IS NULL)
+   AND NOT (NOT k.primaria
+            AND CAST(k.id_layout AS text)
+                IS NOT DISTINCT FROM CAST(coalesce(ovi.layout_interna, itp.id_layout_etq_interna) AS text)
+            AND coalesce((da.exige_etiqueta_interna = 1 OR pr.exige_etiqueta_interna = 1)
+                         AND tp.operacao = 'P', false) = false)
 )SQL");
 
-// The print history of a line and date: print runs without individual labels (one row with
-// the emitted quantity), and individual labels (one row each). The stored schedule date is
-// compared by its date part.
+// The print history of a line and date: a print run without individual labels gives one row
+// with the emitted quantity, an individual label one row of its own (the outer join to the
+// labels tells the two apart). The stored schedule date is compared by its date part. Rows come
+// unordered: the window sorts them (sortHistory).
 const QString kHistorySql = QStringLiteral(R"SQL(
-SELECT /*PRG# 7970*/ h.*, 0 AS selecionado
-  FROM (
-        SELECT concat(ie.id_item_tabela_pcp, ie.id_layout_exp) AS chave,
-               ie.data, ie.usuario_impressao, ie.quantidade_emitida, ie.id_item_tabela_pcp,
-               ie.id_impressao_etiqueta_interna, ie.id_layout_exp, t.id_tabela_pcp,
-               ie.estacao_trabalho, NULL AS codigo_barra, NULL AS numero_caixa,
-               ie.id_impressao_etiqueta_interna AS id_etiqueta_interna
-          FROM velox_pcp.impressao_etiqueta_interna ie
-          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_item_tabela_pcp = ie.id_item_tabela_pcp
-          JOIN velox_pcp.tabela_pcp t ON t.id_tabela_pcp = itp.id_tabela_pcp
-         WHERE t.id_linha_producao = CAST(:id_linha_producao AS numeric)
-           AND t.data_programacao >= CAST(:data_producao AS timestamp)
-           AND t.data_programacao < CAST(:data_producao AS timestamp) + interval '1 day'
-           AND NOT EXISTS (SELECT 1 FROM velox_pcp.etiqueta_interna i
-                            WHERE i.id_impressao_etiqueta_interna = ie.id_impressao_etiqueta_interna)
-        UNION ALL
-        SELECT concat(i.id_item_tabela_pcp, ie.id_layout_exp),
-               i.data_impressao, i.user_impressao, 1, ie.id_item_tabela_pcp,
-               ie.id_impressao_etiqueta_interna, ie.id_layout_exp, t.id_tabela_pcp,
-               i.estacao_trabalho, i.codigo_barra, le.numero_caixa,
-               i.id_etiqueta_interna
-          FROM velox_pcp.etiqueta_interna i
-          JOIN velox_pcp.impressao_etiqueta_interna ie
-            ON ie.id_impressao_etiqueta_interna = i.id_impressao_etiqueta_interna
-          JOIN velox_pcp.item_tabela_pcp itp ON itp.id_item_tabela_pcp = ie.id_item_tabela_pcp
-          JOIN velox_pcp.tabela_pcp t ON t.id_tabela_pcp = itp.id_tabela_pcp
-          LEFT JOIN velox_pcp.lote_entrada le ON le.id_lote_entrada = i.id_lote_entrada
-         WHERE t.id_linha_producao = CAST(:id_linha_producao AS numeric)
-           AND t.data_programacao >= CAST(:data_producao AS timestamp)
-           AND t.data_programacao < CAST(:data_producao AS timestamp) + interval '1 day'
-       ) h
- ORDER BY h.id_tabela_pcp, h.chave, h.data DESC
+SELECT /*PRG# 7970*/
+       concat(CASE WHEN i.id_etiqueta_interna IS NULL THEN ie.id_item_tabela_pcp ELSE i.id_item_tabela_pcp END,
+              ie.id_layout_exp) AS chave,
+       CASE WHEN i.id_etiqueta_interna IS NULL THEN ie.data ELSE i.data_impressao END AS data,
+       CASE WHEN i.id_etiqueta_interna IS NULL THEN ie.usuario_impressao ELSE i.user_impressao END
+           AS usuario_impressao,
+       CASE WHEN i.id_etiqueta_interna IS NULL THEN ie.quantidade_emitida ELSE 1 END AS quantidade_emitida,
+       ie.id_item_tabela_pcp, ie.id_impressao_etiqueta_interna, ie.id_layout_exp, t.id_tabela_pcp,
+       CASE WHEN i.id_etiqueta_interna IS NULL THEN ie.estacao_trabalho ELSE i.estacao_trabalho END
+           AS estacao_trabalho,
+       i.codigo_barra, le.numero_caixa,
+       coalesce(i.id_etiqueta_interna, ie.id_impressao_etiqueta_interna) AS id_etiqueta_interna,
+       0 AS selecionado
+  FROM velox_pcp.tabela_pcp t
+  JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = t.id_tabela_pcp
+  JOIN velox_pcp.impressao_etiqueta_interna ie ON ie.id_item_tabela_pcp = itp.id_item_tabela_pcp
+  LEFT JOIN velox_pcp.etiqueta_interna i ON i.id_impressao_etiqueta_interna = ie.id_impressao_etiqueta_interna
+  LEFT JOIN velox_pcp.lote_entrada le ON le.id_lote_entrada = i.id_lote_entrada
+ WHERE t.id_linha_producao = CAST(:id_linha_producao AS numeric)
+   AND t.data_programacao >= CAST(:data_producao AS timestamp)
+   AND t.data_programacao < CAST(:data_producao AS timestamp) + interval '1 day'
 )SQL");
 
 const QString kLabelArtSql = QStringLiteral(R"SQL(
@@ -599,6 +504,21 @@ void bindLineAndDate(
 
 } // namespace
 
+// By production order, then CHAVE; rows of one CHAVE (lines of one sales order, or a primary
+// row that demands labels and its secondary twin) by order line, the demanding row first.
+void sortSchedule(RecordList& schedule)
+{
+    schedule.sort({{QStringLiteral("ID_TABELA_PCP")}, {QStringLiteral("CHAVE")},
+        {QStringLiteral("ID_ORDEM_VENDA_ITEM")}, {QStringLiteral("EXIGE_ETIQUETA_INTERNA"), true}});
+}
+
+// By production order, then CHAVE, the newest first (labels of one moment: the last recorded first).
+void sortHistory(RecordList& history)
+{
+    history.sort({{QStringLiteral("ID_TABELA_PCP")}, {QStringLiteral("CHAVE")}, {QStringLiteral("DATA"), true},
+        {QStringLiteral("ID_ETIQUETA_INTERNA"), true}});
+}
+
 void TF_ImpressaoEtiquetaInterna::openLines()
 {
     db::Query q(kAlias, kLinesSql);
@@ -616,22 +536,26 @@ void TF_ImpressaoEtiquetaInterna::openLines()
 RecordList TF_ImpressaoEtiquetaInterna::querySchedule() const
 {
     db::Query q(kAlias, kScheduleSql);
+    q.setPlannedEachRun(true); // a day of a few orders and a day of many want other plans
     bindLineAndDate(q, QStringLiteral("ID_LINHA_PRODUCAO"), currentLine(QStringLiteral("ID_LINHA_PRODUCAO")),
         QStringLiteral("DATA_PRODUCAO"), cxDateEdit1->date());
     q.open();
     RecordList schedule;
     schedule.load(q);
+    sortSchedule(schedule);
     return schedule;
 }
 
 RecordList TF_ImpressaoEtiquetaInterna::queryHistory() const
 {
     db::Query q(kAlias, kHistorySql);
+    q.setPlannedEachRun(true); // a day of a few orders and a day of many want other plans
     bindLineAndDate(q, QStringLiteral("id_linha_producao"), currentLine(QStringLiteral("ID_LINHA_PRODUCAO")),
         QStringLiteral("data_producao"), cxDateEdit1->date());
     q.open();
     RecordList history;
     history.load(q);
+    sortHistory(history);
     return history;
 }
 

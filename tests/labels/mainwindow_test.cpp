@@ -31,6 +31,7 @@ const QDate kDay(2031, 5, 20);
 //                                            item 9602 of sales-order item 9451 (layout 9203)
 //   O.P 9502 (released, planned 3):          item 9603, product factor 1.5, individual labels
 //                                            item 9608 with the same primary and secondary layout
+//                                            item 9611 the same, its product demanding labels
 //   O.P 9503 closed, O.P 9504 not released, O.P 9506 at 08:00 of the same day,
 //   O.P 9507 on line 9002, O.P 9508 and 9509 planning 10.001 and 10.0005.
 const char* const kFixture = R"SQL(
@@ -73,6 +74,7 @@ VALUES (9601, 9501, 9101, NULL, 9201, 9202, '2031-05-20 06:30', 3),
        (9602, 9501, 9103, 9401, 9201, NULL, '2031-05-20', NULL),
        (9603, 9502, 9102, NULL, 9201, NULL, '2031-05-20', NULL),
        (9608, 9502, 9101, NULL, 9201, 9201, '2031-05-20', NULL),
+       (9611, 9502, 9102, NULL, 9201, 9201, '2031-05-20', NULL),
        (9604, 9503, 9101, NULL, 9201, NULL, '2031-05-20', NULL),
        (9605, 9504, 9101, NULL, 9201, NULL, '2031-05-20', NULL),
        (9606, 9506, 9101, NULL, 9201, NULL, '2031-05-20', NULL),
@@ -250,6 +252,7 @@ void MainWindowTest::scheduleRowsAndCounts_data()
     QTest::newRow("sales-order layout") << "96029203" << "9203" << "" << "1" << "0";
     QTest::newRow("factor 1.5") << "96039201" << "9201" << "2" << "5" << "1";
     QTest::newRow("same secondary listed once") << "96089201" << "9201" << "" << "3" << "0";
+    QTest::newRow("same secondary, labels demanded: twice") << "96119201" << "9201" << "" << "5" << "1";
     QTest::newRow("closed order") << "96049201" << "9201" << "" << "0" << "0";
     // 10.001 + 0.499 = 10.5 rounds away from zero; 10.0005 stays 10.
     QTest::newRow("fraction of 0.001") << "96099201" << "9201" << "" << "11" << "0";
@@ -267,8 +270,8 @@ void MainWindowTest::scheduleRowsAndCounts()
 
     // By production order, then CHAVE as text; the order at 08:00 and the other line are absent.
     QCOMPARE(column(*window_, QStringLiteral("CHAVE")),
-             QStringList({"96019201", "96019202", "96029203", "96039201", "96089201", "96049201", "96059201",
-                          "96099201", "96109201"}));
+             QStringList({"96019201", "96019202", "96029203", "96039201", "96089201", "96119201", "96119201",
+                          "96049201", "96059201", "96099201", "96109201"}));
     const int row = rowOf(chave);
     QVERIFY(row >= 0);
     auto text = [&](const char* field) {
@@ -278,6 +281,10 @@ void MainWindowTest::scheduleRowsAndCounts()
     QCOMPARE(text("QTDE_ETIQUETA_IMPRESSAS"), printed);
     QCOMPARE(text("QTDE_ETIQUETA_PREVISTA"), planned);
     QCOMPARE(text("EXIGE_ETIQUETA_INTERNA"), exige);
+    // Twins differ only in the demand: the demanding (primary) row comes first.
+    if (chave == QLatin1String("96119201"))
+        QCOMPARE(formatCell(window_->schedule(row + 1, QStringLiteral("EXIGE_ETIQUETA_INTERNA")), CellFormat::Text),
+                 QStringLiteral("0"));
 }
 
 void MainWindowTest::rowFields()
@@ -358,7 +365,7 @@ void MainWindowTest::printedCountsShownWithThousandsSeparator()
 void MainWindowTest::lineAndDateChangesRefresh()
 {
     openOnFixtureDay();
-    QCOMPARE(window_->scheduleCount(), 9);
+    QCOMPARE(window_->scheduleCount(), 11);
     QVERIFY(window_->b_Imprimir->isEnabled());
 
     // Another line picked in the selector: its own schedule.
