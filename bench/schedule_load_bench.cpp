@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(window.cxDateEdit1, &leave);
         std::printf("first load: %d schedule rows, %d history rows in %lld ms\n", window.scheduleCount(),
-                    window.historyCount(), timer.elapsed());
+            window.historyCount(), timer.elapsed());
 
         // Ten rounds: the server plans a prepared statement anew for its first five runs, then
         // may keep one generic plan; both kinds of run count.
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
             slowest = std::max(slowest, took);
         }
         std::printf("refresh (\"&Localiza\"): %.1f ms each over %d rounds, slowest %.1f ms\n",
-                    double(total) / rounds / 1e6, rounds, double(slowest) / 1e6);
+            double(total) / rounds / 1e6, rounds, double(slowest) / 1e6);
 
         timer.restart();
         window.locateItem(window.schedule(window.scheduleCount() - 1, QStringLiteral("ID_ITEM_TABELA_PCP")));

@@ -67,15 +67,16 @@ void RecordList::setValue(int row, int field, const QVariant& value)
 
 namespace {
 
-// A sort key's value of one row, read once before sorting.
+// A sort key's value of one row, read once before sorting (small: a list's keys are read into
+// one block).
 struct KeyValue {
-    enum Kind : quint8 { Integer, Real, Text, Null } kind = Null;
     union {
         qint64 i;
         double d;
-    } n = {0};
-    const char* text = nullptr; // Text: UTF-8, whose byte order is code point order
-    qsizetype length = 0;
+        const char* text; // Text: UTF-8, whose byte order is code point order
+    } v = { 0 };
+    qint32 length = 0; // of text
+    enum Kind : quint8 { Integer, Real, Text, Null } kind = Null;
 };
 
 int compareKeyValues(const KeyValue& a, const KeyValue& b)
@@ -84,15 +85,15 @@ int compareKeyValues(const KeyValue& a, const KeyValue& b)
     if (a.kind == KeyValue::Null || b.kind == KeyValue::Null)
         return a.kind == b.kind ? 0 : a.kind == KeyValue::Null ? 1 : -1;
     if (a.kind == KeyValue::Integer && b.kind == KeyValue::Integer)
-        return a.n.i < b.n.i ? -1 : a.n.i > b.n.i;
+        return a.v.i < b.v.i ? -1 : a.v.i > b.v.i;
     if (a.kind != KeyValue::Text && b.kind != KeyValue::Text) {
-        const double x = a.kind == KeyValue::Integer ? double(a.n.i) : a.n.d;
-        const double y = b.kind == KeyValue::Integer ? double(b.n.i) : b.n.d;
+        const double x = a.kind == KeyValue::Integer ? double(a.v.i) : a.v.d;
+        const double y = b.kind == KeyValue::Integer ? double(b.v.i) : b.v.d;
         return x < y ? -1 : x > y;
     }
     if (a.kind != b.kind) // a number against a text: numbers first
         return a.kind == KeyValue::Text ? 1 : -1;
-    const int c = std::memcmp(a.text, b.text, size_t(std::min(a.length, b.length)));
+    const int c = std::memcmp(a.v.text, b.v.text, size_t(std::min(a.length, b.length)));
     return c != 0 ? (c < 0 ? -1 : 1) : a.length < b.length ? -1 : a.length > b.length;
 }
 
@@ -106,32 +107,32 @@ KeyValue keyOf(const QVariant& x, std::vector<QByteArray>& store)
     case QMetaType::LongLong:
     case QMetaType::Int:
         v.kind = KeyValue::Integer;
-        v.n.i = x.toLongLong();
+        v.v.i = x.toLongLong();
         return v;
     case QMetaType::QDateTime: {
         // By the clock, as the server compares time stamps (and without the time zone look-up
         // that converting to UTC costs).
         const QDateTime t = x.toDateTime();
         v.kind = KeyValue::Integer;
-        v.n.i = t.date().toJulianDay() * 86400000 + t.time().msecsSinceStartOfDay();
+        v.v.i = t.date().toJulianDay() * 86400000 + t.time().msecsSinceStartOfDay();
         return v;
     }
     case QMetaType::QDate:
         v.kind = KeyValue::Integer;
-        v.n.i = x.toDate().toJulianDay() * 86400000;
+        v.v.i = x.toDate().toJulianDay() * 86400000;
         return v;
     default:
         break;
     }
     if (isNumber(x)) {
         v.kind = KeyValue::Real;
-        v.n.d = x.toDouble();
+        v.v.d = x.toDouble();
         return v;
     }
     store.push_back(x.toString().toUtf8());
     v.kind = KeyValue::Text;
-    v.text = store.back().constData();
-    v.length = store.back().size();
+    v.v.text = store.back().constData();
+    v.length = qint32(store.back().size());
     return v;
 }
 
@@ -140,37 +141,39 @@ KeyValue keyOf(const QVariant& x, std::vector<QByteArray>& store)
 void RecordList::sort(const std::vector<SortKey>& keys)
 {
     const int rows = rows_.rowCount();
-    std::vector<std::vector<KeyValue>> values; // per key, per result row
+    const size_t width = keys.size();
+    std::vector<KeyValue> values(width * size_t(rows)); // row by row, the keys of a row together
     std::vector<bool> descending;
     std::vector<QByteArray> store; // texts of edited values (QByteArray keeps its data when moved)
-    for (const SortKey& k : keys) {
-        const int f = fieldIndex(k.field);
+    for (size_t k = 0; k < width; ++k) {
+        const int f = fieldIndex(keys[k].field);
         if (f < 0)
-            throw app::Error(
-                QCoreApplication::translate("InternalLabelModels", "Campo %1 não encontrado!").arg(k.field));
+            throw app::Error(QCoreApplication::translate("InternalLabelModels", "Campo %1 não encontrado!")
+                                 .arg(keys[k].field));
         const bool text = rows_.fieldType(f) == db::Type::Text;
-        std::vector<KeyValue> column(static_cast<size_t>(rows));
         for (int r = 0; r < rows; ++r) {
+            KeyValue& v = values[size_t(r) * width + k];
             const auto edited = edits_.empty() ? edits_.end() : edits_.find(cellKey(r, f));
             if (edited != edits_.end()) {
-                column[size_t(r)] = keyOf(edited->second, store);
+                v = keyOf(edited->second, store);
             } else if (text) {
                 if (!rows_.isNull(r, f)) {
                     const QByteArrayView t = rows_.text(r, f);
-                    column[size_t(r)].kind = KeyValue::Text;
-                    column[size_t(r)].text = t.data();
-                    column[size_t(r)].length = t.size();
+                    v.kind = KeyValue::Text;
+                    v.v.text = t.data();
+                    v.length = qint32(t.size());
                 }
             } else {
-                column[size_t(r)] = keyOf(rows_.cell(r, f), store);
+                v = keyOf(rows_.cell(r, f), store);
             }
         }
-        values.push_back(std::move(column));
-        descending.push_back(k.descending);
+        descending.push_back(keys[k].descending);
     }
     std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
-        for (size_t k = 0; k < values.size(); ++k) {
-            const int c = compareKeyValues(values[k][size_t(x)], values[k][size_t(y)]);
+        const KeyValue* a = &values[size_t(x) * width];
+        const KeyValue* b = &values[size_t(y) * width];
+        for (size_t k = 0; k < width; ++k) {
+            const int c = compareKeyValues(a[k], b[k]);
             if (c != 0)
                 return descending[k] ? c > 0 : c < 0;
         }

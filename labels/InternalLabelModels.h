@@ -43,7 +43,10 @@ public:
     void sort(const std::vector<SortKey>& keys);
 
 private:
-    static quint64 cellKey(int sourceRow, int field) { return (quint64(quint32(sourceRow)) << 32) | quint32(field); }
+    static quint64 cellKey(int sourceRow, int field)
+    {
+        return (quint64(quint32(sourceRow)) << 32) | quint32(field);
+    }
 
     bool open_ = false;
     db::Rows rows_;

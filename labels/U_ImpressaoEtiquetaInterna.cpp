@@ -508,15 +508,15 @@ void bindLineAndDate(
 // row that demands labels and its secondary twin) by order line, the demanding row first.
 void sortSchedule(RecordList& schedule)
 {
-    schedule.sort({{QStringLiteral("ID_TABELA_PCP")}, {QStringLiteral("CHAVE")},
-        {QStringLiteral("ID_ORDEM_VENDA_ITEM")}, {QStringLiteral("EXIGE_ETIQUETA_INTERNA"), true}});
+    schedule.sort({ { QStringLiteral("ID_TABELA_PCP") }, { QStringLiteral("CHAVE") },
+        { QStringLiteral("ID_ORDEM_VENDA_ITEM") }, { QStringLiteral("EXIGE_ETIQUETA_INTERNA"), true } });
 }
 
 // By production order, then CHAVE, the newest first (labels of one moment: the last recorded first).
 void sortHistory(RecordList& history)
 {
-    history.sort({{QStringLiteral("ID_TABELA_PCP")}, {QStringLiteral("CHAVE")}, {QStringLiteral("DATA"), true},
-        {QStringLiteral("ID_ETIQUETA_INTERNA"), true}});
+    history.sort({ { QStringLiteral("ID_TABELA_PCP") }, { QStringLiteral("CHAVE") },
+        { QStringLiteral("DATA"), true }, { QStringLiteral("ID_ETIQUETA_INTERNA"), true } });
 }
 
 void TF_ImpressaoEtiquetaInterna::openLines()

@@ -77,11 +77,11 @@ void RecordListTest::sortsAsTheServerOrders_data()
     QTest::addColumn<QString>("orderBy"); // the server's ORDER BY; "-" marks descending below
     QTest::addColumn<QStringList>("keys");
 
-    QTest::newRow("numbers by value, nulls last") << "num, id" << QStringList{"NUM", "ID"};
-    QTest::newRow("texts by character") << "txt, id" << QStringList{"TXT", "ID"};
-    QTest::newRow("newest first, nulls first") << "ts DESC, id" << QStringList{"-TS", "ID"};
-    QTest::newRow("negative and fractional") << "n, id DESC" << QStringList{"N", "-ID"};
-    QTest::newRow("several keys") << "num, txt, ts DESC, id" << QStringList{"NUM", "TXT", "-TS", "ID"};
+    QTest::newRow("numbers by value, nulls last") << "num, id" << QStringList { "NUM", "ID" };
+    QTest::newRow("texts by character") << "txt, id" << QStringList { "TXT", "ID" };
+    QTest::newRow("newest first, nulls first") << "ts DESC, id" << QStringList { "-TS", "ID" };
+    QTest::newRow("negative and fractional") << "n, id DESC" << QStringList { "N", "-ID" };
+    QTest::newRow("several keys") << "num, txt, ts DESC, id" << QStringList { "NUM", "TXT", "-TS", "ID" };
 }
 
 void RecordListTest::sortsAsTheServerOrders()
@@ -94,7 +94,7 @@ void RecordListTest::sortsAsTheServerOrders()
     RecordList list = load(QStringLiteral("SELECT * FROM (%1) x ORDER BY id DESC").arg(rows));
     std::vector<RecordList::SortKey> by;
     for (const QString& k : keys)
-        by.push_back({k.startsWith(u'-') ? k.mid(1) : k, k.startsWith(u'-')});
+        by.push_back({ k.startsWith(u'-') ? k.mid(1) : k, k.startsWith(u'-') });
     list.sort(by);
     QCOMPARE(ids(list), ids(expected));
     // Values follow their rows.
@@ -104,23 +104,24 @@ void RecordListTest::sortsAsTheServerOrders()
 
 void RecordListTest::tiesKeepTheirOrderAndMarksFollowTheRow()
 {
-    RecordList list = load(QStringLiteral("SELECT * FROM (%1) x ORDER BY id DESC").arg(QString::fromLatin1(kRows)));
+    RecordList list
+        = load(QStringLiteral("SELECT * FROM (%1) x ORDER BY id DESC").arg(QString::fromLatin1(kRows)));
     const int n = list.fieldIndex(QStringLiteral("n"));
     QCOMPARE(list.fieldIndex(QStringLiteral("nope")), -1);
 
     // A value set in memory counts in the next sort, and stays with its row.
     list.setValue(0, n, 1); // id 7: 100 -> 1
-    list.sort({{QStringLiteral("NUM")}});
+    list.sort({ { QStringLiteral("NUM") } });
     // 9501 three times keeps the loaded order (6, 3, 1); the null number goes last.
-    QCOMPARE(ids(list), QList<int>({7, 4, 6, 3, 1, 2, 5}));
+    QCOMPARE(ids(list), QList<int>({ 7, 4, 6, 3, 1, 2, 5 }));
     QCOMPARE(list.value(0, n).toLongLong(), 1);
-    list.sort({{QStringLiteral("n"), true}});
-    QCOMPARE(ids(list), QList<int>({6, 2, 5, 4, 1, 7, 3}));
+    list.sort({ { QStringLiteral("n"), true } });
+    QCOMPARE(ids(list), QList<int>({ 6, 2, 5, 4, 1, 7, 3 }));
     list.setValue(0, n, 2);
-    list.sort({{QStringLiteral("ID")}});
+    list.sort({ { QStringLiteral("ID") } });
     QCOMPARE(list.value(5, n).toLongLong(), 2); // id 6
 
-    QVERIFY_THROWS_EXCEPTION(app::Error, list.sort({{QStringLiteral("NOPE")}}));
+    QVERIFY_THROWS_EXCEPTION(app::Error, list.sort({ { QStringLiteral("NOPE") } }));
     QVERIFY_THROWS_EXCEPTION(app::Error, list.value(0, QStringLiteral("NOPE")));
 }
 
