@@ -92,8 +92,15 @@ public:
         return data_;
     }
     // ReceiveEach: after this many connections the printer goes away (later ones are refused).
-    // Call before anything connects.
-    void acceptOnly(int connections) { acceptLimit_ = connections; }
+    // Call before anything connects. While it reads the last one, at most one more connection
+    // can wait in the system's queue (and count as sent for its sender): a slow printer must not
+    // take several labels it never reads.
+    void acceptOnly(int connections)
+    {
+        acceptLimit_ = connections;
+        if (listener_ >= 0)
+            ::listen(listener_, 0);
+    }
     // What each connection brought so far, in order (ReceiveEach).
     QList<QByteArray> jobs()
     {
