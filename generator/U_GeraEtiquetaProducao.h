@@ -15,8 +15,9 @@
 // (generator/ProductionLot.h), each as the job's options ask, then the print with the primary and
 // the secondary layout, between the marks of a second copy. A step that fails after something
 // was recorded takes the label back with its failure code (CancelProductionLabel); codes 05 and
-// 06 also stop the run. Any code of the module can hand the generator a box job this way; the
-// internal label print run hands it internal-label jobs, which only print.
+// 06 also stop the run. Box jobs come from callers outside the module (the plant's production
+// programs; here the tests and bench/boxlabel_bench.cpp): no code of the module starts one. The
+// module's one caller is the internal label print run, whose internal-label jobs only print.
 //
 // Classic layouts are written to a label file in QDir::tempPath() + "/VELOX/" ("etiqueta_" + box
 // number, or that name with the time when it is taken) and sent from there, or, with a Unicode
@@ -90,8 +91,10 @@ struct TParametroAdicional {
 // "Day zero" of the date-time fields: 30/12/1899 00:00, the value of a date-time never set.
 QDateTime DataHoraZero();
 
-// The label job: 111 fields, in their documented order. Values are copied into the generator;
-// control and list references are shared with the caller, who owns them (none = skipped).
+// The label job: 111 fields. The numbers in the comments are the fields' places in the record,
+// 1 to 111 in the order they are declared here, for referring to a field by number; nothing
+// depends on the order. Values are copied into the generator; control and list references are
+// shared with the caller, who owns them (none = skipped).
 struct TEtiqueta {
     QPointer<QProgressBar> BarraProgressao; // 1  progress gauge
     QPointer<QStatusBar> BarraStatus; // 2  label counter texts
