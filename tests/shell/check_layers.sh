@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Each layer compiles against a view of the source folders it may include: the folders of the
-# layers above it must not be reachable from there (an upward include does not compile).
-#   check_layers.sh COMPILER LAYER_VIEWS_DIR
+# layers above it must not be reachable from there (an upward include does not compile). With the
+# source folder, the sources' includes are scanned too, and a broken rule is named.
+#   check_layers.sh COMPILER LAYER_VIEWS_DIR [SOURCE_DIR]
 set -euo pipefail
-cxx="$1"; views="$2"
+cxx="$1"; views="$2"; sources="${3:-}"
 order=(platform shell output generator labels reports lookup)
 declare -A allowed=(
   [platform]="platform"
@@ -28,4 +29,7 @@ for layer in "${order[@]}"; do
     fi
   done
 done
+if [[ -n "$sources" ]] && ! bash "$sources/scripts/check_layer_includes.sh" "$sources"; then
+  status=1
+fi
 exit $status
