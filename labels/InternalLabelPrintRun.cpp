@@ -1,4 +1,5 @@
 #include "labels/InternalLabelPrintRun.h"
+#include "labels/InternalLabelSequence.h"
 
 #include "generator/GeneratorPool.h"
 #include "generator/PrintRunOutcome.h"
@@ -252,6 +253,14 @@ std::optional<Refusal> InternalLabelPrintRun::CheckLayout(const Layout& layout) 
 QString InternalLabelPrintRun::Print(const Layout& layout, int quantity, const QString& port, bool unicode,
     const QList<TParametroAdicional>& parametros, const Progress& progress)
 {
+    // Before anything is recorded: the item's bar codes have room for the quantity.
+    if (isOne(item_.exigeEtiquetaInterna)) {
+        db::Database& database = db::Database::require(kAlias);
+        if (auto refusal = CheckSequenceRoom(database, item_.idItemTabelaPcp, quantity)) {
+            ui::message(refusal->kind, refusal->text, ui::Buttons::Ok, refusal->title);
+            ui::abortSilently();
+        }
+    }
     if (layout.novoLayout != 0) {
         PrintThroughGenerator(layout, quantity, port, parametros, progress);
         return {};

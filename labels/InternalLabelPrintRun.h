@@ -126,7 +126,8 @@ public:
     // Returns the Unicode text of the last classic output. A network printer is asked for its
     // status first (output/PrinterStatus.h); when it reports it cannot print, nothing is recorded:
     // new-kind runs show the run's one message and throw app::SilentAbort, classic runs throw
-    // output::PortError.
+    // output::PortError. A quantity that would take the item's label sequence past 9999
+    // (InternalLabelSequence.h) is refused first: its box, then app::SilentAbort.
     QString Print(const Layout& layout, int quantity, const QString& port, bool unicode,
         const QList<TParametroAdicional>& parametros, const Progress& progress = {});
 

@@ -375,6 +375,10 @@ Box recorded and not printed: </translation>
         <source>Erro de entrada/saída ao gravar o arquivo %1: %2</source>
         <translation>Input/output error writing the file %1: %2</translation>
     </message>
+    <message>
+        <source>A quantidade de Etiquetas informada (%1) ultrapassa o limite de %2 etiquetas internas por item (a sequência do código de barras tem 4 dígitos): o item já tem %3, restam %4. Nada foi gravado.</source>
+        <translation>The number of labels entered (%1) exceeds the limit of %2 internal labels per item (the bar code&apos;s sequence has 4 digits): the item already has %3, %4 left. Nothing was recorded.</translation>
+    </message>
 </context>
 <context>
     <name>PrintRunOutcome</name>

@@ -375,6 +375,10 @@ Caja registrada y no impresa: </translation>
         <source>Erro de entrada/saída ao gravar o arquivo %1: %2</source>
         <translation>Error de entrada/salida al escribir el archivo %1: %2</translation>
     </message>
+    <message>
+        <source>A quantidade de Etiquetas informada (%1) ultrapassa o limite de %2 etiquetas internas por item (a sequência do código de barras tem 4 dígitos): o item já tem %3, restam %4. Nada foi gravado.</source>
+        <translation>La cantidad de Etiquetas informada (%1) supera el límite de %2 etiquetas internas por ítem (la secuencia del código de barras tiene 4 dígitos): el ítem ya tiene %3, quedan %4. No se grabó nada.</translation>
+    </message>
 </context>
 <context>
     <name>PrintRunOutcome</name>

@@ -311,7 +311,9 @@ $$;
 -- sequence and bar code. The item's row stays locked to the end of the caller's transaction, and
 -- each statement here reads what was committed before it ran, so runs of several workstations
 -- get contiguous, distinct sequences. Bar code: the item id (10), the product code (8) and the
--- sequence (4), each left-padded with zeros and cut to its width, as Oracle's LPAD does.
+-- sequence (4), each left-padded with zeros and cut to its width, as Oracle's LPAD does. The
+-- sequence therefore stops at 9999 (the 10,000th label would repeat the 1,000th's bar code): the
+-- print run refuses such a quantity beforehand, and a label past it is refused here.
 CREATE FUNCTION velox_pcp.pkg_etiqueta_interna_registrar(
   p_id_item_tabela_pcp            double precision,
   p_codigo_produto                text,
@@ -328,6 +330,11 @@ BEGIN
   SELECT coalesce(max(e.sequencial), 0) + 1 INTO sequencial
     FROM velox_pcp.etiqueta_interna e
    WHERE e.id_item_tabela_pcp = p_id_item_tabela_pcp::numeric;
+  IF sequencial > 9999 THEN
+    RAISE EXCEPTION 'O item % já tem 9999 etiquetas internas, o limite da sequência do código de barras.',
+      trim_scale(p_id_item_tabela_pcp::numeric)
+      USING ERRCODE = 'check_violation';
+  END IF;
   codigo_barra := lpad(trim_scale(p_id_item_tabela_pcp::numeric)::text, 10, '0')
                || lpad(p_codigo_produto, 8, '0')
                || lpad(trim_scale(sequencial)::text, 4, '0');

@@ -166,3 +166,28 @@ BEGIN
   END IF;
 END
 $$;
+
+-- An item's sequence stops at 9999, the last its 22-character bar code can hold: the 9,999th
+-- label is recorded, the 10,000th (whose bar code would repeat the 1,000th's) is refused.
+DO $$
+DECLARE
+  v record;
+BEGIN
+  INSERT INTO velox_pcp.etiqueta_interna (id_item_tabela_pcp, codigo_barra, sequencial)
+  VALUES (50011, 'ANTERIOR', 9998);
+  SELECT * INTO v FROM velox_pcp.pkg_etiqueta_interna_registrar(50011, '1001', NULL, 'WS-LIMITE');
+  IF v.sequencial <> 9999 OR v.codigo_barra <> '0000050011000010019999' THEN
+    RAISE EXCEPTION 'the 9,999th label: % %', v.sequencial, v.codigo_barra;
+  END IF;
+  BEGIN
+    PERFORM velox_pcp.pkg_etiqueta_interna_registrar(50011, '1001', NULL, 'WS-LIMITE');
+    RAISE EXCEPTION 'the 10,000th label was recorded';
+  EXCEPTION WHEN check_violation THEN
+    IF SQLERRM <> 'O item 50011 já tem 9999 etiquetas internas, o limite da sequência do código de barras.' THEN
+      RAISE;
+    END IF;
+  END;
+  IF (SELECT count(*) FROM velox_pcp.etiqueta_interna WHERE id_item_tabela_pcp = 50011 AND sequencial > 9999) <> 0 THEN
+    RAISE EXCEPTION 'a label past 9999 is left';
+  END IF;
+END $$;

@@ -318,6 +318,68 @@ private Q_SLOTS:
             QStringLiteral("12"));
         QCOMPARE(w->qtdeImpressa, 8);
     }
+
+    // The bar code holds four digits of the item's sequence: a run that would go past 9999 is
+    // refused before anything is recorded or printed, naming how many labels are left; a run
+    // that ends at 9999 prints, the last label's bar code ending in 9999.
+    void itemSequenceLimit_data()
+    {
+        QTest::addColumn<int>("lastSequence");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<QString>("refusal");
+
+        const auto refused = [](int quantity, int last, int left) {
+            return QStringLiteral("A quantidade de Etiquetas informada (%1) ultrapassa o limite de 9999 "
+                                  "etiquetas internas por item (a sequência do código de barras tem 4 "
+                                  "dígitos): o item já tem %2, restam %3. Nada foi gravado.")
+                .arg(quantity)
+                .arg(last)
+                .arg(left);
+        };
+        QTest::newRow("the 10,000th label") << 9999 << 1 << refused(1, 9999, 0);
+        QTest::newRow("one past the limit") << 9998 << 2 << refused(2, 9998, 1);
+        QTest::newRow("the 9,999th label") << 9998 << 1 << QString();
+        QTest::newRow("a run ending at 9,999") << 9990 << 9 << QString();
+    }
+    void itemSequenceLimit()
+    {
+        QFETCH(int, lastSequence);
+        QFETCH(int, quantity);
+        QFETCH(QString, refusal);
+        plant->db().exec(QStringLiteral("INSERT INTO velox_pcp.etiqueta_interna (id_item_tabela_pcp, "
+                                        "codigo_barra, sequencial) VALUES (8601, 'ANTERIOR', %1)")
+                             .arg(lastSequence));
+        const QString portFile = plant->workDir() + QStringLiteral("/porta.txt");
+        plant->setPort(portFile);
+        auto w = plant->openRun(8601);
+        plant->takeShown();
+
+        Plant::run(*w, quantity);
+        QVERIFY(WaitForGenerators(30000));
+
+        const QString labels = QStringLiteral("velox_pcp.etiqueta_interna");
+        const QString prints = QStringLiteral("velox_pcp.impressao_etiqueta_interna");
+        const QString item = QStringLiteral("id_item_tabela_pcp = 8601");
+        const QList<Shown> shown = plant->takeShown();
+        if (!refusal.isEmpty()) {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(int(shown[0].kind), int(ui::Kind::Error));
+            QCOMPARE(shown[0].text, refusal);
+            QCOMPARE(plant->count(labels, item), 1);
+            QCOMPARE(plant->count(prints, item), 0);
+            QVERIFY(!QFile::exists(portFile));
+            QVERIFY(plant->takeGeneratorMessages().isEmpty());
+            return;
+        }
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(plant->count(labels, item), 1 + quantity);
+        QCOMPARE(plant->db().scalar(QStringLiteral(
+                     "SELECT codigo_barra FROM velox_pcp.etiqueta_interna WHERE id_item_tabela_pcp = 8601 "
+                     "ORDER BY sequencial DESC LIMIT 1")),
+            QStringLiteral("0000008601000P81019999"));
+        QVERIFY(fileBytes(portFile).contains("0000008601000P81019999"));
+        QVERIFY2(plant->takeGeneratorMessages().isEmpty(), "");
+    }
 };
 
 QTEST_MAIN(DetalheChecksTest)
