@@ -1,5 +1,6 @@
 #include "generator/U_GeraEtiquetaProducao.h"
 
+#include "generator/BoxLog.h"
 #include "generator/BoxNumber.h"
 #include "generator/LabelParameters.h"
 #include "generator/PrintRunOutcome.h"
@@ -10,6 +11,8 @@
 #include "output/U_EtiquetaZPL.h"
 #include "output/U_FormatacaoLayout.h"
 #include "platform/Errors.h"
+#include "platform/Settings.h"
+#include "platform/Spooler.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/Globals.h"
@@ -23,6 +26,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -76,26 +80,103 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& job, bool etiqueta
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() = default;
 
-// The queue prints the run's labels once their job ends; a job it does not schedule prints none
-// of them.
+// The queue prints the run's labels once their job ends; a job it does not schedule, or that
+// does not complete (aborted, cancelled, stopped, still waiting when the wait is over), prints
+// none of them, and their boxes are cancelled. A job still printing when the wait is over, or
+// one the queue says nothing of, leaves its boxes recorded and named in the log.
 void TGeraEtiquetaTesteira::FinishSpoolBatch()
 {
+    using spooler::JobState;
     if (!spoolBatch_)
         return;
     QStringList told;
-    spoolBatch_->finish([&told](const QString& text, int, bool) { told << text; });
+    const int code = spoolBatch_->finish([&told](const QString& text, int, bool) { told << text; });
+    const int labels = int(queuedBoxes_.size());
+    JobState state = JobState::Unknown;
+    if (code == 0 && labels > 0) {
+        const int seconds = std::max(0, app::setting(QStringLiteral("spooler/job_wait"), 60).toInt());
+        state
+            = spoolBatch_->waitForFinishedJob(std::chrono::seconds(seconds), [this] { return Terminated(); });
+    }
     spoolBatch_.reset();
-    if (told.isEmpty() || spooledLabels_ == 0)
+    if (labels == 0)
         return;
+    const QString notPrintedText
+        = QCoreApplication::translate("GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
+              .arg(labels)
+              .arg(etiqueta.qtdEtiquetas);
+    QStringList lines;
+    if (state == JobState::Completed) {
+        for (const QueuedBox& b : std::exchange(queuedBoxes_, {}))
+            if (etiqueta.geraLoteEntrada)
+                boxlog::printed(b.box, b.lot);
+        return;
+    }
+    if (code != 0 || state == JobState::Canceled || state == JobState::Aborted) {
+        labelsPrinted_.fetch_sub(labels);
+        etiquetaImpressa = false;
+        etiqueta.retornoValidacaoTesteira = false;
+        lines = told;
+        if (code == 0)
+            lines << QCoreApplication::translate(
+                "GeraEtiquetaProducao", "A fila de impressão não concluiu o trabalho das etiquetas.");
+        lines << notPrintedText;
+        QStringList left;
+        const QStringList cancelled = CancelQueuedBoxes(left);
+        if (!cancelled.isEmpty())
+            lines << QCoreApplication::translate("GeraEtiquetaProducao", "Caixas canceladas: %1")
+                         .arg(cancelled.join(QStringLiteral(", ")));
+        if (!left.isEmpty())
+            lines << QCoreApplication::translate(
+                "GeraEtiquetaProducao", "Caixas registradas sem impressão confirmada: %1")
+                         .arg(left.join(QStringLiteral(", ")));
+    } else {
+        QStringList left;
+        for (const QueuedBox& b : std::exchange(queuedBoxes_, {})) {
+            if (!etiqueta.geraLoteEntrada)
+                continue;
+            boxlog::notPrinted(b.box, b.lot, QStringLiteral("a fila de impressão não confirmou o trabalho"));
+            left << b.box;
+        }
+        // A queue that keeps no state of its jobs confirms nothing and is not told as a fault.
+        if (state == JobState::Unknown)
+            return;
+        lines << QCoreApplication::translate(
+            "GeraEtiquetaProducao", "A fila de impressão não confirmou a impressão a tempo.");
+        if (!left.isEmpty())
+            lines << QCoreApplication::translate(
+                "GeraEtiquetaProducao", "Caixas registradas sem impressão confirmada: %1")
+                         .arg(left.join(QStringLiteral(", ")));
+    }
     try {
-        ShowMessage(told.join(QLatin1Char('\n')) + QLatin1Char('\n')
-                + QCoreApplication::translate(
-                    "GeraEtiquetaProducao", "%1 de %2 etiquetas não foram impressas.")
-                      .arg(spooledLabels_)
-                      .arg(etiqueta.qtdEtiquetas),
-            20, true);
+        ShowMessage(lines.join(QLatin1Char('\n')), 20, true);
     } catch (...) {
     }
+}
+
+QStringList TGeraEtiquetaTesteira::CancelQueuedBoxes(QStringList& left)
+{
+    const QString reason = QStringLiteral("04-Falha na impressão");
+    QStringList cancelled;
+    for (const QueuedBox& b : std::exchange(queuedBoxes_, {})) {
+        TEtiqueta box = etiqueta;
+        box.numeroCaixa = b.box;
+        box.idLoteEntradaGerado = b.lot;
+        try {
+            CancelProductionLabel(dataBaseNameThread, box, b.reprocessing, reason);
+        } catch (const std::exception& e) {
+            if (etiqueta.geraLoteEntrada) {
+                boxlog::notPrinted(b.box, b.lot, reason + QStringLiteral(": ") + app::messageOf(e));
+                left << b.box;
+            }
+            continue;
+        }
+        if (etiqueta.geraLoteEntrada) {
+            boxlog::cancelled(b.box, b.lot, reason);
+            cancelled << b.box;
+        }
+    }
+    return cancelled;
 }
 
 TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& job, bool etiquetaInterna)
@@ -217,11 +298,18 @@ void TGeraEtiquetaTesteira::Execute()
             // Only this label's own lot is ever taken back.
             etiqueta.idLoteEntradaGerado = QVariant();
             reprocessamentoGravado = false;
+            labelCancelled_ = false;
+            labelQueued_ = false;
 
             if (etiqueta.validaTesteira)
                 ValidateLabel();
             if (validouEtq && etiqueta.geraLoteEntrada) {
                 etiqueta.producao = 1;
+                if (etiqueta.imprimeTesteira) {
+                    // Named before it is recorded: a process killed from here on leaves it in the log.
+                    boxlog::recording(etiqueta);
+                    boxOpen_ = true;
+                }
                 CreateProductionLot();
             }
             if (etiqueta.atualizaLoteAbate == 1)
@@ -235,8 +323,9 @@ void TGeraEtiquetaTesteira::Execute()
                 bool printed = false;
                 try {
                     printed = PrintLabel(false) && PrintLabel(true);
-                    if (printed && spoolBatch_ && spoolBatch_->labels() > 0)
-                        ++spooledLabels_;
+                    if (printed && labelQueued_)
+                        queuedBoxes_.push_back(
+                            { etiqueta.numeroCaixa, etiqueta.idLoteEntradaGerado, reprocessamentoGravado });
                 } catch (...) {
                     // A label that was not printed leaves no second-copy mark behind.
                     if (etiqueta.seta2ViaImpressa) {
@@ -251,6 +340,16 @@ void TGeraEtiquetaTesteira::Execute()
                     production::UndoSecondCopy(dataBaseNameThread, mark);
                 if (printed)
                     labelsPrinted_.fetch_add(1);
+            }
+            if (std::exchange(boxOpen_, false) && !labelCancelled_) {
+                // A label in the queue's job is told when the job ends.
+                if (etiquetaImpressa && validouEtq) {
+                    if (!labelQueued_)
+                        boxlog::printed(etiqueta.numeroCaixa, etiqueta.idLoteEntradaGerado);
+                } else {
+                    boxlog::notPrinted(etiqueta.numeroCaixa, etiqueta.idLoteEntradaGerado,
+                        portFailure_.isEmpty() ? QStringLiteral("etiqueta não impressa") : portFailure_);
+                }
             }
             StepProgressBar();
             ShowProgressText();
@@ -286,6 +385,9 @@ void TGeraEtiquetaTesteira::Execute()
     } catch (...) {
         etiqueta.retornoValidacaoTesteira = false;
     }
+    if (std::exchange(boxOpen_, false) && !labelCancelled_)
+        boxlog::notPrinted(etiqueta.numeroCaixa, etiqueta.idLoteEntradaGerado,
+            QStringLiteral("a execução terminou antes da impressão"));
     FprocessoTerminado.store(true);
     if (locked)
         PortLock().Release();
@@ -494,6 +596,7 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
     QString fileName;
     OwnFile ownFile;
     QString noRowsMessage;
+    QString unicodeFailure;
     try {
         const QString base = folder + ClassicLabelFileBase(etiqueta.numeroCaixa);
         fileName = base;
@@ -568,8 +671,10 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
                 else if (!file.flush())
                     throw app::Error(file.errorString());
                 file.close();
-            } catch (const std::exception&) {
-                printed = false; // the transport has nothing to add here
+            } catch (const std::exception& e) {
+                printed = false;
+                if (unicode)
+                    unicodeFailure = app::messageOf(e); // told, and the box taken back, below
             }
         }
     } catch (const std::exception& e) {
@@ -608,9 +713,13 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
                 if (!spoolBatch_)
                     spoolBatch_ = std::make_unique<SpoolBatch>();
                 printed = spoolBatch_->send(fileName, report) == 0;
-                if (!printed && spoolBatch_->labels() == 0) {
-                    // A broken job takes the run's earlier labels with it.
-                    spoolLost_ = std::exchange(spooledLabels_, 0);
+                labelQueued_ = printed;
+                if (!printed && spoolBatch_->labels() == 0 && !queuedBoxes_.empty()) {
+                    // A broken job takes the run's earlier labels with it: their boxes go back.
+                    spoolLost_ = int(queuedBoxes_.size());
+                    labelsPrinted_.fetch_sub(spoolLost_);
+                    QStringList left;
+                    CancelQueuedBoxes(left);
                 }
             } else {
                 printed = !SendFileToPort(fileName, etiqueta.portaImpressora, report);
@@ -619,18 +728,25 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
             CancelLabel(QStringLiteral("04-Falha na impressão"));
             throw;
         }
-        if (!printed) {
-            CancelLabel(QStringLiteral("04-Falha na impressão"));
-            const QString reason = told.isEmpty()
-                ? QCoreApplication::translate("GeraEtiquetaProducao", "Falha na impressão.")
-                : told.join(QLatin1Char('\n'));
-            if (outcome_)
-                ShowMessage(reason, 20, true);
-            else
-                portFailure_ = reason;
-        }
+        if (!printed)
+            TellPrintFailure(told);
+    } else if (unicode && !cancelled && !printed) {
+        // The text sent straight to the port failed as a label file's send fails.
+        TellPrintFailure(QStringList { unicodeFailure });
     }
     return printed;
+}
+
+void TGeraEtiquetaTesteira::TellPrintFailure(const QStringList& told)
+{
+    CancelLabel(QStringLiteral("04-Falha na impressão"));
+    const QString reason = told.isEmpty() || (told.size() == 1 && told[0].isEmpty())
+        ? QCoreApplication::translate("GeraEtiquetaProducao", "Falha na impressão.")
+        : told.join(QLatin1Char('\n'));
+    if (outcome_)
+        ShowMessage(reason, 20, true);
+    else
+        portFailure_ = reason;
 }
 
 void TGeraEtiquetaTesteira::BuildNewLayoutParameters(
@@ -694,6 +810,9 @@ void CancelProductionLabel(
 void TGeraEtiquetaTesteira::CancelLabel(const QString& motivo)
 {
     CancelProductionLabel(dataBaseNameThread, etiqueta, reprocessamentoGravado, motivo);
+    labelCancelled_ = true;
+    if (boxOpen_)
+        boxlog::cancelled(etiqueta.numeroCaixa, etiqueta.idLoteEntradaGerado, motivo);
 }
 
 bool TGeraEtiquetaTesteira::TakeBackInternalLabel()

@@ -44,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QProgressBar;
 class QStatusBar;
@@ -339,7 +340,22 @@ private:
     std::map<double, std::shared_ptr<const PreparedLayout>> runLayouts_; // read during this run
     // The run's labels for the print queue, as one job; ended when the run ends.
     std::unique_ptr<SpoolBatch> spoolBatch_;
-    int spooledLabels_ = 0; // labels printed into the open queue job
+    // A label printed into the open queue job: what it takes to cancel its box if the job fails.
+    struct QueuedBox {
+        QString box;
+        QVariant lot;
+        bool reprocessing = false;
+    };
+    std::vector<QueuedBox> queuedBoxes_;
     int spoolLost_ = 0; // labels printed into a queue job that then broke
     void FinishSpoolBatch();
+    // Cancels ("04-") the boxes whose labels were in a queue job that failed; returns the box
+    // numbers cancelled and adds to left those whose cancellation failed.
+    QStringList CancelQueuedBoxes(QStringList& left);
+    bool labelQueued_ = false; // the current label went into the open queue job
+    // A label that was not sent: its box is cancelled ("04-") and the transport's messages told.
+    void TellPrintFailure(const QStringList& told);
+    // The current box: its lot is being recorded for printing and its end not yet logged.
+    bool boxOpen_ = false;
+    bool labelCancelled_ = false; // CancelLabel ran for the current label
 };

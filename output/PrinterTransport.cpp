@@ -870,12 +870,32 @@ int SpoolBatch::finish(const SyncMessage& report)
         return 0;
     std::unique_ptr<spooler::Session> session = std::move(session_);
     labels_ = 0;
-    if (session->finishDocument())
+    finished_.reset();
+    if (session->finishDocument()) {
+        finished_ = std::move(session);
         return 0;
+    }
     const int code = codeOf(session->lastError());
     session->cancelJob();
     tellSpooler(report, notScheduledMessage(code));
     return code;
+}
+
+spooler::JobState SpoolBatch::waitForFinishedJob(
+    std::chrono::milliseconds wait, const std::function<bool()>& stop)
+{
+    using spooler::JobState;
+    if (!finished_)
+        return JobState::Unknown;
+    std::unique_ptr<spooler::Session> session = std::move(finished_);
+    const JobState state = spooler::waitForJob(*session, wait, stop);
+    // Left alone: a job the queue is done with, one printing, and one still waiting when the
+    // module is being stopped (it may well print).
+    if ((state != JobState::Pending && state != JobState::Held && state != JobState::Stopped)
+        || (stop && stop()))
+        return state;
+    session->cancelJob();
+    return session->jobState();
 }
 
 bool CopyFileToPort(const QString& fileName, const QString& port)

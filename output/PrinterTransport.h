@@ -12,9 +12,12 @@
 // thread. A PortTarget belongs to one thread.
 #include "platform/Errors.h"
 
+#include "platform/Spooler.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,10 +45,6 @@ bool SendFileToPort(const QString& fileName, const QString& port, const SyncMess
 // job was queued, else the code of the last failure.
 int SendFileToSpooler(const QString& fileName, const QString& printerName, const SyncMessage& report);
 
-namespace spooler {
-class Session;
-}
-
 // The label files of one run handed to the print queue as one job of one document: the first
 // file opens the job on printerName (empty: the current printer) and starts its document, every
 // file's bytes follow in the order sent, and finish() ends the document and the job, which the
@@ -68,12 +67,20 @@ public:
     // Ends the job (nothing when none is open). Returns 0, or the code of the failure, reported
     // as a job the queue did not schedule; the job is then cancelled.
     int finish(const SyncMessage& report);
+    // After a finish that returned 0: asks the queue for the job's state until the queue is done
+    // with it or wait has passed (or stop() returns true), and returns the state last seen
+    // (Unknown when no job was finished or the queue does not say). A job still waiting in the
+    // queue then, or stopped there, is cancelled, so that it cannot print later: the result is
+    // then the state after the cancellation. A job that is printing is left alone.
+    spooler::JobState waitForFinishedJob(
+        std::chrono::milliseconds wait, const std::function<bool()>& stop = {});
     // Label files in the job now open.
     int labels() const { return labels_; }
 
 private:
     QString printerName_;
     std::unique_ptr<spooler::Session> session_;
+    std::unique_ptr<spooler::Session> finished_; // the job finish() handed to the queue
     int labels_ = 0;
 };
 

@@ -2,10 +2,34 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <mutex>
+#include <thread>
 
 namespace spooler {
 namespace {
+
+JobState stateOf(int ippState)
+{
+    switch (ippState) {
+    case IPP_JSTATE_PENDING:
+        return JobState::Pending;
+    case IPP_JSTATE_HELD:
+        return JobState::Held;
+    case IPP_JSTATE_PROCESSING:
+        return JobState::Processing;
+    case IPP_JSTATE_STOPPED:
+        return JobState::Stopped;
+    case IPP_JSTATE_CANCELED:
+        return JobState::Canceled;
+    case IPP_JSTATE_ABORTED:
+        return JobState::Aborted;
+    case IPP_JSTATE_COMPLETED:
+        return JobState::Completed;
+    default:
+        return JobState::Unknown;
+    }
+}
 
 class CupsSession final : public Session {
 public:
@@ -61,6 +85,7 @@ public:
         if (cupsCreateDestJob(http_, dest_, info_, &id, t.constData(), 0, nullptr) != IPP_STATUS_OK || id <= 0)
             return fail(cupsLastError());
         jobId_ = id;
+        stateJobId_ = id;
         finished_ = false;
         return true;
     }
@@ -111,6 +136,31 @@ public:
 
     int lastError() const override { return lastError_; }
 
+    JobState jobState() override
+    {
+        if (stateJobId_ <= 0 || !http_)
+            return JobState::Unknown;
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(
+            HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", stateJobId_);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        const char* const wanted[] = { "job-state" };
+        ippAddStrings(
+            request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+        ipp_t* response = cupsDoRequest(http_, request, "/jobs/"); // frees the request
+        JobState state = JobState::Unknown;
+        if (response) {
+            ipp_attribute_t* a = ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE
+                ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM)
+                : nullptr;
+            state = a ? stateOf(ippGetInteger(a, 0)) : JobState::Unknown;
+            ippDelete(response);
+        }
+        return state;
+    }
+
 private:
     bool fail(int code)
     {
@@ -135,6 +185,7 @@ private:
     http_t* http_ = nullptr;
     cups_dinfo_t* info_ = nullptr;
     int jobId_ = 0;
+    int stateJobId_ = 0; // the job created last, asked for after it was finished or cancelled
     bool documentStarted_ = false;
     bool finished_ = false;
     int lastError_ = 0;
@@ -149,6 +200,34 @@ void setSessionFactory(SessionFactory f)
 {
     std::lock_guard lock(factoryMutex);
     factory = std::move(f);
+}
+
+bool jobEnded(JobState state)
+{
+    switch (state) {
+    case JobState::Stopped:
+    case JobState::Canceled:
+    case JobState::Aborted:
+    case JobState::Completed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+JobState waitForJob(Session& session, std::chrono::milliseconds wait, const std::function<bool()>& stop,
+    std::chrono::milliseconds pollEvery)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const JobState state = session.jobState();
+        if (state == JobState::Unknown || jobEnded(state) || (stop && stop()))
+            return state;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return state;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pollEvery, deadline - now));
+    }
 }
 
 std::unique_ptr<Session> openSession()

@@ -113,6 +113,22 @@ Box recorded and not printed: </translation>
         <source>Falha na impressão.</source>
         <translation>Printing failed.</translation>
     </message>
+    <message>
+        <source>A fila de impressão não concluiu o trabalho das etiquetas.</source>
+        <translation>The print queue did not complete the labels' job.</translation>
+    </message>
+    <message>
+        <source>Caixas canceladas: %1</source>
+        <translation>Boxes cancelled: %1</translation>
+    </message>
+    <message>
+        <source>Caixas registradas sem impressão confirmada: %1</source>
+        <translation>Boxes recorded without confirmed printing: %1</translation>
+    </message>
+    <message>
+        <source>A fila de impressão não confirmou a impressão a tempo.</source>
+        <translation>The print queue did not confirm the printing in time.</translation>
+    </message>
 </context>
 <context>
     <name>InconsistencyReport</name>

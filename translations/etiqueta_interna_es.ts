@@ -113,6 +113,22 @@ Caja registrada y no impresa: </translation>
         <source>Falha na impressão.</source>
         <translation>Fallo de impresión.</translation>
     </message>
+    <message>
+        <source>A fila de impressão não concluiu o trabalho das etiquetas.</source>
+        <translation>La cola de impresión no concluyó el trabajo de las etiquetas.</translation>
+    </message>
+    <message>
+        <source>Caixas canceladas: %1</source>
+        <translation>Cajas canceladas: %1</translation>
+    </message>
+    <message>
+        <source>Caixas registradas sem impressão confirmada: %1</source>
+        <translation>Cajas registradas sin impresión confirmada: %1</translation>
+    </message>
+    <message>
+        <source>A fila de impressão não confirmou a impressão a tempo.</source>
+        <translation>La cola de impresión no confirmó la impresión a tiempo.</translation>
+    </message>
 </context>
 <context>
     <name>InconsistencyReport</name>

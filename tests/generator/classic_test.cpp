@@ -1,6 +1,9 @@
 // Generator runs printing classic layouts: the label file written in the temporary folder and
-// sent to a file port, the Unicode direct send, each failure code with its messages, and the
-// second-copy mark around the print. No run leaves a label file behind.
+// sent to a file port, the Unicode direct send, each failure code with its messages, the
+// second-copy mark around the print, and the module log's account of a recorded box. No run
+// leaves a label file behind.
+#include "generator/BoxLogLines.h"
+#include "generator/DemoBoxJob.h"
 #include "generator/U_GeraEtiquetaProducao.h"
 #include "platform/db/Database.h"
 #include "shell/Globals.h"
@@ -9,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +28,7 @@ struct Message {
 
 // Layout 930: two records from the box number and product, no row when the weight is 0.
 // Layout 931: a Unicode field. Layout 932: inactive. Layout 933: asks for DATA, which the
-// classic path does not supply.
+// classic path does not supply. Layout 934: the box number, once advisory lock 4711 is free.
 const char* const fixture = R"SQL(
 DELETE FROM velox_ven.layout_exp WHERE id_layout_exp BETWEEN 930 AND 939;
 DELETE FROM velox_pcp.segunda_via;
@@ -33,19 +37,20 @@ INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, 
   (930, 'Caixa', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto WHERE :PESO > 0'),
   (931, 'Caixa Unicode', 1, NULL, 'SELECT :NUMERO_CAIXA AS caixa, ''4100e700'' AS desc_hexa'),
   (932, 'Inativo', 0, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto WHERE :PESO > 0'),
-  (933, 'Com data', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto, :DATA AS d');
+  (933, 'Com data', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto, :DATA AS d'),
+  (934, 'Espera', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa FROM (SELECT pg_advisory_xact_lock(4711)) w');
 INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES
   (9301, 930, 1, 'Caixa', 'S', 0), (9302, 930, 2, 'Produto', 'S', 0),
   (9311, 931, 1, 'Texto', 'S', 0),
   (9321, 932, 1, 'Caixa', 'S', 0), (9322, 932, 2, 'Produto', 'S', 0),
-  (9331, 933, 1, 'Caixa', 'S', 0);
+  (9331, 933, 1, 'Caixa', 'S', 0), (9341, 934, 1, 'Caixa', 'S', 0);
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho,
                                         conteudo, elimina_espaco_vazio) VALUES
   (93011, 9301, 1, 'L', NULL, 3, 'CX:', 0), (93012, 9301, 2, 'V', NULL, 10, 'CAIXA', 0),
   (93021, 9302, 1, 'V', NULL, 8, 'PRODUTO', 0),
   (93111, 9311, 1, 'U', NULL, 10, 'DESC_HEXA', 1), (93112, 9311, 2, 'V', NULL, 3, 'CAIXA', 0),
   (93211, 9321, 1, 'L', NULL, 3, 'CX:', 0), (93221, 9322, 1, 'V', NULL, 8, 'PRODUTO', 0),
-  (93311, 9331, 1, 'V', NULL, 10, 'CAIXA', 0);
+  (93311, 9331, 1, 'V', NULL, 10, 'CAIXA', 0), (93411, 9341, 1, 'V', NULL, 14, 'CAIXA', 0);
 INSERT INTO velox_pcp.lote_entrada (numero_caixa, reprocessamento, cancelado) VALUES ('123', 1, 1);
 )SQL";
 
@@ -62,6 +67,7 @@ class ClassicTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir tmp;
+    QString log;
     std::unique_ptr<TestDb> testDb;
     std::unique_ptr<db::Database> database;
     std::mutex m;
@@ -100,6 +106,25 @@ class ClassicTest : public QObject {
                   .toDouble();
         return j;
     }
+    // A box of the demo line, recorded with its lot and shelf slot, printed with the layout.
+    TEtiqueta box(int layout, const QString& porta)
+    {
+        TEtiqueta j = DemoBoxJob(*testDb, 1, porta);
+        j.idLayoutImpressao = layout;
+        return j;
+    }
+    QString lastLot()
+    {
+        return testDb->scalar(
+            QStringLiteral("SELECT coalesce(max(id_lote_entrada), 0) FROM velox_pcp.lote_entrada"));
+    }
+    static QString recordingLine(const QString& box, int layout)
+    {
+        return QStringLiteral(
+            "Caixa %1: a registrar e imprimir (produto 1001, item 50011, estação BALANCA-01, layout %2)")
+            .arg(box)
+            .arg(layout);
+    }
     bool run(const TEtiqueta& j)
     {
         {
@@ -119,6 +144,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("sistema"))));
         qputenv("TMPDIR", tmp.filePath(QStringLiteral("sistema")).toLocal8Bit());
         QCOMPARE(QDir::tempPath(), tmp.filePath(QStringLiteral("sistema")));
+        log = UseTestLog(tmp.path());
+        QVERIFY(!log.isEmpty());
         testDb = std::make_unique<TestDb>();
         database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         database->adopt(testDb->connect());
@@ -143,6 +170,7 @@ private Q_SLOTS:
     void init()
     {
         QFile::remove(port());
+        QFile::remove(log); // a cancelled box's number is drawn again by the next box
         takeMessages();
         testDb->exec(QStringLiteral("UPDATE velox_ven.layout_exp SET data_utilizacao = NULL "
                                     "WHERE id_layout_exp BETWEEN 930 AND 939"));
@@ -322,6 +350,78 @@ private Q_SLOTS:
                      QStringLiteral("SELECT count(*) || '|' || coalesce(max(estacao), '') FROM velox_pcp.segunda_via")),
             ok ? QStringLiteral("1|BAL-1") : QStringLiteral("0|"));
         QCOMPARE(labelFiles(), QStringList());
+    }
+
+    // A box whose label is not sent, as a label file or as one Unicode text sent straight to the
+    // port: the operator is told the transport's reason, the lot is taken back with "04-" and its
+    // shelf slot freed, and the log tells the box cancelled.
+    void printFailureCancelsTheBox_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("label file") << 930;
+        QTest::newRow("Unicode text") << 931;
+    }
+    void printFailureCancelsTheBox()
+    {
+        QFETCH(int, layout);
+        // Lots taken back by earlier cases are above the last lot kept.
+        const QString before = testDb->scalar(
+            QStringLiteral("SELECT greatest((SELECT max(id_lote_entrada) FROM velox_pcp.lote_entrada), "
+                           "(SELECT max(id_lote_entrada) FROM velox_pcp.lote_entrada_excluido), 0)"));
+        QVERIFY(!run(box(layout, QStringLiteral("/sem/porta/aqui"))));
+        QCOMPARE(takeMessages().value(0).text,
+            QStringLiteral("Problemas ao abrir a porta /sem/porta/aqui da impressora !\n"
+                           "1 de 1 etiquetas não foram impressas."));
+        QCOMPARE(testDb->scalar(
+                     QStringLiteral("SELECT count(*) FROM velox_pcp.lote_entrada WHERE id_lote_entrada > %1")
+                         .arg(before)),
+            QStringLiteral("0"));
+        const QStringList removed
+            = testDb
+                  ->scalar(QStringLiteral("SELECT numero_caixa || '|' || id_lote_entrada::bigint || '|' || "
+                                          "motivo_nao_impressao FROM velox_pcp.lote_entrada_excluido "
+                                          "WHERE id_lote_entrada > %1")
+                               .arg(before))
+                  .split(QLatin1Char('|'));
+        QCOMPARE(removed.size(), 3);
+        QCOMPARE(removed[2], QStringLiteral("04-Falha na impressão"));
+        QCOMPARE(testDb->scalar(QStringLiteral(
+                     "SELECT count(*) FROM velox_pcp.item_prateleira WHERE id_lote_entrada = %1")
+                                    .arg(removed[1])),
+            QStringLiteral("0"));
+        QCOMPARE(BoxLogLines(log, removed[0]),
+            QStringList({ recordingLine(removed[0], layout),
+                QStringLiteral("Caixa %1: lote %2 cancelado: 04-Falha na impressão")
+                    .arg(removed[0], removed[1]) }));
+        QCOMPARE(labelFiles(), QStringList());
+    }
+
+    // A box is named in the log before its lot is recorded, and nothing follows until its label
+    // is sent: a process killed in between leaves the box named, with no end, for its second copy.
+    void boxStaysNamedInTheLogUntilItsLabelIsSent()
+    {
+        const QString before = lastLot();
+        testDb->exec(QStringLiteral("SELECT pg_advisory_lock(4711)"));
+        auto unlock
+            = qScopeGuard([this] { testDb->exec(QStringLiteral("SELECT pg_advisory_unlock(4711)")); });
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(box(934, port()), false));
+        // The label waits in its layout's statement; its lot is committed.
+        QTRY_VERIFY_WITH_TIMEOUT(lastLot() != before, 20000);
+        const QString lot = lastLot();
+        const QString number = testDb->scalar(
+            QStringLiteral("SELECT numero_caixa FROM velox_pcp.lote_entrada WHERE id_lote_entrada = %1")
+                .arg(lot));
+        QCOMPARE(BoxLogLines(log, number), QStringList { recordingLine(number, 934) });
+        QCOMPARE(portBytes(), QByteArray());
+
+        unlock.dismiss();
+        testDb->exec(QStringLiteral("SELECT pg_advisory_unlock(4711)"));
+        QVERIFY(WaitForGenerators(30000));
+        QCOMPARE(portBytes(), number.toLatin1() + "\r\n");
+        QCOMPARE(BoxLogLines(log, number),
+            QStringList({ recordingLine(number, 934),
+                QStringLiteral("Caixa %1: impressa (lote %2)").arg(number, lot) }));
+        QVERIFY(takeMessages().isEmpty());
     }
 };
 

@@ -1,7 +1,10 @@
 // Runs through the print queue, against a real CUPS scheduler of the test's own: a box run's
-// labels become one queue job whose output holds every label in order, a queue that refuses the
+// labels become one queue job whose output holds every label in order, the job is followed to
+// its end and the boxes of a job that did not print are cancelled, a queue that refuses the
 // job is reported as a printer that fails, and a print run's labels on the system printer, which
 // prints through the same queue, are one job as well.
+#include "generator/BoxLogLines.h"
+#include "generator/DemoBoxJob.h"
 #include "generator/PrintRunOutcome.h"
 #include "generator/U_GeraEtiquetaProducao.h"
 #include "platform/db/Database.h"
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +51,7 @@ class PrintQueueTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir tmp;
+    QString log;
     std::unique_ptr<PrivateCups> cups;
     std::unique_ptr<TestDb> testDb;
     std::unique_ptr<db::Database> database;
@@ -77,6 +82,8 @@ private Q_SLOTS:
         qunsetenv("PRINTER");
         qunsetenv("LPDEST");
         qputenv("HOME", tmp.path().toLocal8Bit());
+        log = UseTestLog(tmp.path());
+        QVERIFY(!log.isEmpty());
         cups = std::make_unique<PrivateCups>();
         if (!cups->started()) {
             // CI installs the packages (scripts/install_deps.sh): there it must run.
@@ -133,6 +140,81 @@ private Q_SLOTS:
         QCOMPARE(printed, QList<bool> { true });
         QCOMPARE(QDir(tmp.filePath(QStringLiteral("sistema/VELOX"))).entryList(QDir::Files), QStringList());
         QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("nunca.prn"))));
+    }
+
+    // The queue job of a box run is followed to its end. A job the queue completes keeps its
+    // boxes and logs them printed; a job it aborts (its device fails) prints none of them: each
+    // box's lot is taken back with "04-" and its shelf slot freed, the operator is told which
+    // boxes, and the log tells each one cancelled.
+    void queueJobEndDecidesItsBoxes_data()
+    {
+        QTest::addColumn<bool>("deviceFails");
+        QTest::newRow("job completed") << false;
+        QTest::newRow("job aborted") << true;
+    }
+    void queueJobEndDecidesItsBoxes()
+    {
+        QFETCH(bool, deviceFails);
+        QVERIFY(cups->setDeviceFails(deviceFails));
+        auto restore = qScopeGuard([this] { cups->setDeviceFails(false); });
+        QFile::remove(log);
+        const QString before = testDb->scalar(
+            QStringLiteral("SELECT coalesce(max(id_lote_entrada), 0) FROM velox_pcp.lote_entrada"));
+        TEtiqueta job = DemoBoxJob(*testDb, 3, tmp.filePath(QStringLiteral("nunca.prn")));
+        job.usaSpoolImpressora = true;
+        job.idLayoutImpressao = 940;
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
+        QVERIFY(WaitForGenerators(90000));
+        QVERIFY(cups->waitUntilIdle(60000));
+
+        // Box number, lot (and the reason a removed lot was taken back), in the order recorded.
+        const auto boxes = [&](const QString& table, const QString& extra) {
+            return testDb
+                ->scalar(
+                    QStringLiteral("SELECT string_agg(numero_caixa || '|' || id_lote_entrada::bigint%1, ',' "
+                                   "ORDER BY id_lote_entrada) FROM velox_pcp.%2 WHERE id_lote_entrada > %3")
+                        .arg(extra, table, before))
+                .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        };
+        const QStringList kept = boxes(QStringLiteral("lote_entrada"), QString());
+        const QStringList removed = boxes(
+            QStringLiteral("lote_entrada_excluido"), QStringLiteral(" || '|' || motivo_nao_impressao"));
+        QCOMPARE((deviceFails ? removed : kept).size(), 3);
+        QCOMPARE((deviceFails ? kept : removed), QStringList());
+        QStringList numbers;
+        for (const QString& row : deviceFails ? removed : kept) {
+            const QStringList parts = row.split(QLatin1Char('|'));
+            numbers << parts[0];
+            if (deviceFails)
+                QCOMPARE(parts.value(2), QStringLiteral("04-Falha na impressão"));
+            const QString end = deviceFails
+                ? QStringLiteral("Caixa %1: lote %2 cancelado: 04-Falha na impressão").arg(parts[0], parts[1])
+                : QStringLiteral("Caixa %1: impressa (lote %2)").arg(parts[0], parts[1]);
+            QCOMPARE(BoxLogLines(log, parts[0]),
+                QStringList({ QStringLiteral("Caixa %1: a registrar e imprimir (produto 1001, item 50011, "
+                                             "estação BALANCA-01, layout 940)")
+                                  .arg(parts[0]),
+                    end }));
+        }
+        QCOMPARE(testDb->scalar(QStringLiteral(
+                     "SELECT count(*) FROM velox_pcp.item_prateleira WHERE id_lote_entrada > %1")
+                                    .arg(before)),
+            deviceFails ? QStringLiteral("0") : QStringLiteral("3"));
+        std::lock_guard lk(m);
+        if (deviceFails) {
+            QCOMPARE(messages,
+                QStringList { QStringLiteral("A fila de impressão não concluiu o trabalho das etiquetas.\n"
+                                             "3 de 3 etiquetas não foram impressas.\nCaixas canceladas: %1")
+                                  .arg(numbers.join(QStringLiteral(", "))) });
+            QCOMPARE(printed, QList<bool> { false });
+        } else {
+            QCOMPARE(messages, QStringList());
+            QCOMPARE(printed, QList<bool> { true });
+            QByteArray expected;
+            for (const QString& n : numbers)
+                expected += "CX:" + n.toLatin1() + "\r\n";
+            QCOMPARE(cups->output(), expected);
+        }
     }
 
     // The label jobs of a print run on the system printer ("TSPRN") print as one job of the

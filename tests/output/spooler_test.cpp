@@ -1,11 +1,14 @@
 // SendFileToSpooler: what the print queue is asked to do, with what title and bytes, and the
-// message and code of each failure.
+// message and code of each failure; a finished batch's job followed to its end.
 #include "output/PrinterTransport.h"
 #include "platform/Spooler.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -26,6 +29,10 @@ struct QueueLog {
     QStringList calls;
     QString opened, title, documentName;
     QByteArray bytes;
+    // What the queue answers when asked for the job's state, one answer a question (the last
+    // one repeated); Canceled once the job was cancelled.
+    QList<spooler::JobState> states;
+    int stateQuestions = 0;
 };
 
 class FakeSession final : public spooler::Session {
@@ -70,8 +77,19 @@ public:
         log_.calls << "finish";
         return step("finish");
     }
-    void cancelJob() override { log_.calls << "cancel"; }
+    void cancelJob() override
+    {
+        log_.calls << "cancel";
+        cancelled_ = true;
+    }
     int lastError() const override { return failed_ ? log_.code : 0; }
+    spooler::JobState jobState() override
+    {
+        if (cancelled_)
+            return spooler::JobState::Canceled;
+        const int at = std::min(log_.stateQuestions++, int(log_.states.size()) - 1);
+        return at < 0 ? spooler::JobState::Unknown : log_.states[at];
+    }
 
 private:
     bool step(const char* name)
@@ -81,6 +99,7 @@ private:
     }
     QueueLog& log_;
     bool failed_ = false;
+    bool cancelled_ = false;
 };
 
 const QString notFound = QStringLiteral(
@@ -88,6 +107,8 @@ const QString notFound = QStringLiteral(
     "diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!");
 
 } // namespace
+
+Q_DECLARE_METATYPE(spooler::JobState)
 
 class SpoolerTest : public QObject {
     Q_OBJECT
@@ -275,6 +296,63 @@ private Q_SLOTS:
         }
         QCOMPARE(log.calls, (QStringList { "open", "create", "start", "write", "finish" }));
         QCOMPARE(log.opened, "Zebra_Camara");
+    }
+
+    // After its job was handed to the queue, a batch asks for the job's state until the queue is
+    // done with it or the wait is over. A job that is still waiting then, or that the queue
+    // stopped, is cancelled so that it cannot print later; a job printing, or one the module is
+    // being stopped from waiting for, is left alone.
+    void finishedJobIsFollowedToItsEnd_data()
+    {
+        using S = spooler::JobState;
+        QTest::addColumn<QList<S>>("states");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<S>("result");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("completed after printing")
+            << QList<S> { S::Pending, S::Processing, S::Completed } << false << S::Completed << false;
+        QTest::newRow("aborted") << QList<S> { S::Processing, S::Aborted } << false << S::Aborted << false;
+        QTest::newRow("stopped") << QList<S> { S::Stopped } << false << S::Canceled << true;
+        QTest::newRow("still waiting") << QList<S> { S::Pending } << false << S::Canceled << true;
+        QTest::newRow("held") << QList<S> { S::Held } << false << S::Canceled << true;
+        QTest::newRow("still printing") << QList<S> { S::Processing } << false << S::Processing << false;
+        QTest::newRow("queue keeps no state") << QList<S>() << false << S::Unknown << false;
+        QTest::newRow("module stopping") << QList<S> { S::Pending } << true << S::Pending << false;
+    }
+    void finishedJobIsFollowedToItsEnd()
+    {
+        QFETCH(QList<spooler::JobState>, states);
+        QFETCH(bool, stop);
+        log.states = states;
+        QFile f(dir.filePath("a"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("A");
+        f.close();
+        SpoolBatch batch;
+        QCOMPARE(batch.send(f.fileName(), {}), 0);
+        QCOMPARE(batch.finish({}), 0);
+        const spooler::JobState state
+            = batch.waitForFinishedJob(std::chrono::milliseconds(1500), [stop] { return stop; });
+        QTEST(state, "result");
+        QTEST(log.calls.contains("cancel"), "cancelled");
+        // Once followed, the job is not asked for again.
+        QCOMPARE(batch.waitForFinishedJob(std::chrono::milliseconds(0)), spooler::JobState::Unknown);
+    }
+
+    // A batch whose job the queue did not take has no job to follow.
+    void unfinishedJobIsNotFollowed()
+    {
+        log.failAt = QStringLiteral("finish");
+        log.states = { spooler::JobState::Completed };
+        QFile f(dir.filePath("a"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("A");
+        f.close();
+        SpoolBatch batch;
+        QCOMPARE(batch.send(f.fileName(), {}), 0);
+        QVERIFY(batch.finish({}) != 0);
+        QCOMPARE(batch.waitForFinishedJob(std::chrono::milliseconds(100)), spooler::JobState::Unknown);
+        QCOMPARE(log.stateQuestions, 0);
     }
 
     // The real CUPS client with no scheduler and no default printer.

@@ -59,6 +59,11 @@ const QFile::Permissions kOpen = kReadable | QFile::ExeOwner | QFile::ExeGroup |
 // puts in front of the documents of a job of several.
 const char* const kFilter = "#!/bin/sh\nif [ -n \"$6\" ]; then exec gzip -dcf -- \"$6\"; fi\nexec gzip -dcf\n";
 
+const char* const kFailingBackend
+    = "#!/bin/sh\n"
+      "if [ $# -eq 0 ]; then echo 'direct falha \"Unknown\" \"Failing device\"'; exit 0; fi\n"
+      "cat >/dev/null\necho 'ERROR: the device failed' >&2\nexit 1\n";
+
 const char* const kPpd = R"PPD(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -157,8 +162,9 @@ bool PrivateCups::start()
             return false;
         }
     }
-    // The scheduler's own programs, and the pass-through filter of our queue.
-    for (const char* sub : { "daemon", "backend", "notifier" }) {
+    // The scheduler's own programs, the pass-through filter of our queue and a back end whose
+    // device fails every job (exit status 1: the job failed).
+    for (const char* sub : { "daemon", "notifier" }) {
         const QString target = QStringLiteral("/usr/lib/cups/") + QString::fromLatin1(sub);
         if (QFileInfo::exists(target))
             QFile::link(target, dir_.filePath(QStringLiteral("bin/") + QString::fromLatin1(sub)));
@@ -177,7 +183,10 @@ bool PrivateCups::start()
         || !writeFile(dir_.filePath(QStringLiteral("cups-files.conf")), filesConf, kReadable)
         || !writeFile(dir_.filePath(QStringLiteral("etiqueta.ppd")), kPpd, kReadable)
         || !writeFile(dir_.filePath(QStringLiteral("bin/filter/passthru")), kFilter, kOpen)
-        || !writeFile(dir_.filePath(QStringLiteral("bin/filter/gziptoany")), kFilter, kOpen)) {
+        || !writeFile(dir_.filePath(QStringLiteral("bin/filter/gziptoany")), kFilter, kOpen)
+        || !QDir().mkpath(dir_.filePath(QStringLiteral("bin/backend")))
+        || !QFile::setPermissions(dir_.filePath(QStringLiteral("bin/backend")), kOpen)
+        || !writeFile(dir_.filePath(QStringLiteral("bin/backend/falha")), kFailingBackend, kOpen)) {
         error_ = QStringLiteral("cannot write the scheduler's configuration in ") + root;
         return false;
     }
@@ -220,6 +229,17 @@ bool PrivateCups::acceptJobs(bool accept)
 {
     const QString program = findProgram(accept ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject"));
     return !program.isEmpty() && run(program, { QStringLiteral("-h"), socketPath(), queue() });
+}
+
+bool PrivateCups::setDeviceFails(bool fails)
+{
+    const QString lpadmin = findProgram(QStringLiteral("lpadmin"));
+    const QString device = fails ? QStringLiteral("falha://dispositivo")
+                                 : QStringLiteral("file://") + dir_.filePath(QStringLiteral("out.prn"));
+    return !lpadmin.isEmpty()
+        && run(lpadmin,
+            { QStringLiteral("-h"), socketPath(), QStringLiteral("-p"), queue(), QStringLiteral("-v"), device,
+                QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job") });
 }
 
 int PrivateCups::completedJobs() const { return countJobs(queue(), CUPS_WHICHJOBS_COMPLETED); }

@@ -40,6 +40,10 @@ public:
     int activeJobs() const;
     // Lets the queue take new jobs, or refuse them (cupsaccept, cupsreject); true when done.
     bool acceptJobs(bool accept);
+    // Points the queue at a device that fails every job, under the policy that aborts a job whose
+    // device failed (the queue goes on with the next one); false points it back at its file.
+    // True when done.
+    bool setDeviceFails(bool fails);
     // Waits until the queue has no job that is pending, held or printing; true when so.
     bool waitUntilIdle(int timeoutMs) const;
 
