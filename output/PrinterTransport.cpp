@@ -324,13 +324,42 @@ public:
             return fail(where(), EBADF);
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR)
+        const int e = endInOrder(fd);
+        if (::close(fd) != 0 && errno != EINTR && e == 0)
             return fail(where(), errno);
+        if (e != 0)
+            return fail(where(), e);
         return true;
     }
 
 private:
     QString where() const { return QStringLiteral("tcp://%1:%2").arg(host_).arg(port_); }
+
+    // Our end closed, then up to a second for the printer's: a printer that resets the connection
+    // (it closed in the middle of a label) did not take it; one that keeps it open took the bytes.
+    static int endInOrder(int fd)
+    {
+        if (::shutdown(fd, SHUT_WR) != 0)
+            return errno == ENOTCONN ? ECONNRESET : errno;
+        const auto deadline = Clock::now() + std::chrono::seconds(1);
+        char sink[512];
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return 0;
+            pollfd p { fd, POLLIN, 0 };
+            const int r = ::poll(&p, 1, int(left));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return 0;
+            const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
+            if (n == 0)
+                return 0;
+            if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                return errno;
+        }
+    }
 
     static int connectWithin(int fd, const addrinfo* a, Clock::time_point deadline)
     {
