@@ -527,6 +527,25 @@ void InternalLabelPrintRun::PrintNewKind(const Layout& layout, int quantity, con
         }
         MarkPrintRecordSent(printId);
         markUsed();
+        // A printer that answers confirms the print, or leaves it pending when it stopped first.
+        const output::DrainResult drain = output::waitPrinterDrained(port);
+        const auto mark = [&](const char* situacao) {
+            db::Query q(kAlias,
+                QStringLiteral("UPDATE /*PRG# 7970*/ VELOX_PCP.IMPRESSAO_ETIQUETA_INTERNA SET SITUACAO_ENVIO = "
+                               ":SITUACAO WHERE ID_IMPRESSAO_ETIQUETA_INTERNA = CAST(:ID AS numeric)"));
+            q.bindText(QStringLiteral("SITUACAO"), QString::fromLatin1(situacao));
+            q.bindFloat(QStringLiteral("ID"), printId);
+            q.exec();
+        };
+        if (drain.outcome == output::DrainResult::Outcome::Drained)
+            mark("C");
+        if (drain.outcome == output::DrainResult::Outcome::Stopped
+            && (drain.status.formatsInBuffer > 0 || drain.status.labelsRemaining > 0)) {
+            mark("R");
+            const QString reason = output::printerConditionMessage(drain.status.condition, port);
+            LogPending({}, reason, printId);
+            throw output::PortError(reason);
+        }
         return;
     }
 
