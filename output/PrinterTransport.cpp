@@ -311,10 +311,13 @@ public:
         if (fd_ < 0)
             return fail(where(), EBADF);
         const int timeout = writeTimeoutMs();
-        if (int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), true, timeout))
+        int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), true, timeout);
+        if (e == 0)
+            e = waitAcknowledged(timeout);
+        if (e != 0) {
+            writeFailed_ = true; // told by the write; the close does not ask the printer again
             return fail(where(), e);
-        if (const int e = waitAcknowledged(timeout))
-            return fail(where(), e);
+        }
         return true;
     }
 
@@ -324,7 +327,7 @@ public:
             return fail(where(), EBADF);
         const int fd = fd_;
         fd_ = -1;
-        const int e = endInOrder(fd);
+        const int e = writeFailed_ ? 0 : endInOrder(fd);
         if (::close(fd) != 0 && errno != EINTR && e == 0)
             return fail(where(), errno);
         if (e != 0)
@@ -431,6 +434,7 @@ private:
     QString host_;
     quint16 port_;
     int fd_ = -1;
+    bool writeFailed_ = false;
 };
 
 } // namespace
