@@ -50,6 +50,12 @@ void PrintRunOutcome::labelNotTried(const QString& barCode, bool removed)
         recordedNotPrinted_ << barCode;
 }
 
+void PrintRunOutcome::sentNotMarked(const QStringList& barCodes)
+{
+    std::lock_guard lk(m_);
+    sentNotMarked_ += barCodes;
+}
+
 void PrintRunOutcome::runFailed(const QString& reason)
 {
     std::lock_guard lk(m_);
@@ -63,6 +69,18 @@ void PrintRunOutcome::jobEnded()
     std::unique_lock lk(m_);
     ++ended_;
     showWhenOverLocked(lk);
+}
+
+QString PrintRunOutcome::reason() const
+{
+    std::lock_guard lk(m_);
+    return reason_;
+}
+
+QStringList PrintRunOutcome::recordedNotPrinted() const
+{
+    std::lock_guard lk(m_);
+    return recordedNotPrinted_;
 }
 
 QString PrintRunOutcome::message() const
@@ -79,6 +97,11 @@ QString PrintRunOutcome::message() const
         text += QCoreApplication::translate("PrintRunOutcome",
                     "\nEtiquetas registradas e não impressas (estorne-as ou imprima-as de novo): ")
             + recordedNotPrinted_.join(QStringLiteral(", "));
+    if (!sentNotMarked_.isEmpty())
+        text += QCoreApplication::translate("PrintRunOutcome",
+                    "\nEtiquetas enviadas à impressora e ainda pendentes no banco (confira-as na impressora "
+                    "antes de imprimi-las de novo): ")
+            + sentNotMarked_.join(QStringLiteral(", "));
     return text;
 }
 

@@ -32,11 +32,18 @@ public:
     void labelFailed(const QString& reason, const QString& barCode);
     // The job was not sent; its label row was taken back (removed) or is still recorded.
     void labelNotTried(const QString& barCode, bool removed);
+    // Labels written to the printer whose sent state could not be recorded (the connection was
+    // lost): the database shows them pending; the message names them apart.
+    void sentNotMarked(const QStringList& barCodes);
     // The run itself could not go on (its own connection was lost): the reason told, unless a job
     // failed first.
     void runFailed(const QString& reason);
     // The job ended (after one of the above, or after printing).
     void jobEnded();
+
+    // Why the run failed (empty while it has not), and the recorded labels it did not print.
+    QString reason() const;
+    QStringList recordedNotPrinted() const;
 
     // The one message, or empty while the run is not over or printed everything.
     QString message() const;
@@ -59,5 +66,6 @@ private:
     int notPrinted_ = 0;
     QString reason_;
     QStringList recordedNotPrinted_; // bar codes the operator must reverse or print again
+    QStringList sentNotMarked_;
     const std::shared_ptr<SharedSystemPrinter> systemPrinter_;
 };

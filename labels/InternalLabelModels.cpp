@@ -229,6 +229,9 @@ QString formatCell(const QVariant& value, CellFormat format)
     switch (format) {
     case CellFormat::Check:
         return {};
+    case CellFormat::Pending:
+        return value.toDouble() == 1 ? QCoreApplication::translate("InternalLabelModels", "Pendente")
+                                     : QString();
     case CellFormat::Count:
         if (isNumber(value))
             return brazil().toString(qlonglong(std::llround(value.toDouble())));
@@ -298,6 +301,8 @@ const std::vector<GridColumn>& HistoryTableModel::columns()
             CellFormat::Text, 18 },
         { QT_TRANSLATE_NOOP("InternalLabelModels", "Etiqueta Testeira"), QStringLiteral("NUMERO_CAIXA"),
             CellFormat::Number, 12 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Situação"), QStringLiteral("PENDENTE"),
+            CellFormat::Pending, 8 },
         { "ID_ETIQUETA_INTERNA", QStringLiteral("ID_ETIQUETA_INTERNA"), CellFormat::Number, 0 },
     };
     return c;
@@ -413,6 +418,8 @@ const std::vector<GridColumn>& ScheduleModel::columns()
             QStringLiteral("QTDE_ETIQUETA_PREVISTA"), CellFormat::Number, 6 },
         { QT_TRANSLATE_NOOP("InternalLabelModels", "Etq. Impressas"),
             QStringLiteral("QTDE_ETIQUETA_IMPRESSAS"), CellFormat::Count, 6 },
+        { QT_TRANSLATE_NOOP("InternalLabelModels", "Etq. Pendentes"),
+            QStringLiteral("QTDE_ETIQUETA_PENDENTES"), CellFormat::Count, 6 },
     };
     return c;
 }

@@ -66,7 +66,8 @@ enum class CellFormat {
     Count, // "#,0": thousands separators, no decimals ("1.234")
     Date, // dd/MM/yyyy, with the time when it is not midnight
     DateTime, // dd/MM/yyyy hh:mm:ss
-    Check // 1 ticked, anything else not ticked
+    Check, // 1 ticked, anything else not ticked
+    Pending // 1: "Pendente" (a label recorded and never sent to the printer), else blank
 };
 
 struct GridColumn {

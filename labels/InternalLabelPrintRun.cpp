@@ -2,6 +2,7 @@
 #include "labels/InternalLabelSequence.h"
 
 #include "generator/GeneratorPool.h"
+#include "generator/LabelParameters.h"
 #include "generator/PrintRunOutcome.h"
 
 #include "output/PrinterStatus.h"
@@ -9,6 +10,7 @@
 #include "output/U_EtiquetaZPL.h"
 #include "output/U_FormatacaoLayout.h"
 #include "platform/Errors.h"
+#include "platform/Log.h"
 #include "platform/db/Database.h"
 #include "shell/SharedRoutines.h"
 #include "shell/Text.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <utility>
 
 namespace printrun {
 
@@ -109,6 +112,45 @@ namespace {
         std::unique_ptr<output::PortTarget> target_;
     };
 
+    // One new-kind label's connection to the port: opened before the label is recorded, so that
+    // a port that cannot be opened (a refused connection, a device that is not there) leaves
+    // nothing recorded, and written once the label row is committed.
+    class LabelPort {
+    public:
+        explicit LabelPort(const QString& port)
+            : port_(port)
+        {
+            target_ = output::selectPortTarget(port, output::PortUse::TextToPort);
+            if (!target_)
+                throw output::PortError(output::selectFailedMessage(port));
+            if (!target_->open()) {
+                target_.reset();
+                throw output::PortError(output::openFailedMessage(port));
+            }
+        }
+        LabelPort(const LabelPort&) = delete;
+        LabelPort& operator=(const LabelPort&) = delete;
+
+        // Every label followed by CR LF, then the port closed; output::PortError when a write or
+        // the close fails (a network printer that reports why is named with its condition).
+        void send(const QStringList& labels)
+        {
+            bool written = true;
+            for (const QString& label : labels)
+                written = written && target_->writeText(label + QStringLiteral("\r\n"));
+            const std::unique_ptr<output::PortTarget> target = std::move(target_);
+            const bool closed = target->close();
+            if (!written)
+                throw output::PortError(output::portFailureReason(port_, output::writeFailedMessage()));
+            if (!closed)
+                throw output::PortError(output::closeFailedMessage());
+        }
+
+    private:
+        QString port_;
+        std::unique_ptr<output::PortTarget> target_;
+    };
+
     // Shows the gauge's end on every way out of the labels one by one.
     struct ProgressEnd {
         const InternalLabelPrintRun::Progress& progress;
@@ -147,9 +189,21 @@ Layout ReadLayout(const QVariant& idLayout)
     return layout;
 }
 
+QString TextArray(const QStringList& values)
+{
+    QStringList quoted;
+    quoted.reserve(values.size());
+    for (QString v : values) {
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        quoted << QLatin1Char('"') + v + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 InternalLabelCode RecordInternalLabel(db::Database& database, const QVariant& idItemTabelaPcp,
     const QString& codigoProduto, double idImpressaoEtiquetaInterna, const QString& estacaoTrabalho,
-    const std::function<void(const InternalLabelCode&)>& produce)
+    const std::function<void(const InternalLabelCode&)>& produce, const QStringList& sent)
 {
     InternalLabelCode code;
     const auto record = [&] {
@@ -159,11 +213,15 @@ InternalLabelCode RecordInternalLabel(db::Database& database, const QVariant& id
             QStringLiteral(
                 "SELECT /*PRG# 7970*/ sequencial, codigo_barra "
                 "FROM velox_pcp.pkg_etiqueta_interna_registrar(:ID_ITEM_TABELA_PCP, :CODIGO_PRODUTO, "
-                ":ID_IMPRESSAO_ETIQUETA_INTERNA, :ESTACAO_TRABALHO)"));
+                ":ID_IMPRESSAO_ETIQUETA_INTERNA, :ESTACAO_TRABALHO, CAST(:ENVIADAS AS text[]))"));
         q.bindFloat(QStringLiteral("ID_ITEM_TABELA_PCP"), idItemTabelaPcp.toDouble());
         q.bindText(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
         q.bindFloat(QStringLiteral("ID_IMPRESSAO_ETIQUETA_INTERNA"), idImpressaoEtiquetaInterna);
         q.bindText(QStringLiteral("ESTACAO_TRABALHO"), estacaoTrabalho);
+        if (sent.isEmpty())
+            q.bindNull(QStringLiteral("ENVIADAS"), db::Type::Text);
+        else
+            q.bindText(QStringLiteral("ENVIADAS"), TextArray(sent));
         q.open();
         code.sequencial = q.field(QStringLiteral("SEQUENCIAL")).toLongLong();
         code.codigoBarra = q.field(QStringLiteral("CODIGO_BARRA")).toString();
@@ -261,6 +319,10 @@ QString InternalLabelPrintRun::Print(const Layout& layout, int quantity, const Q
             ui::abortSilently();
         }
     }
+    if (layout.novoLayout == 1) {
+        PrintNewKind(layout, quantity, port, parametros, progress);
+        return {};
+    }
     if (layout.novoLayout != 0) {
         PrintThroughGenerator(layout, quantity, port, parametros, progress);
         return {};
@@ -268,40 +330,35 @@ QString InternalLabelPrintRun::Print(const Layout& layout, int quantity, const Q
     return PrintClassic(layout, quantity, port, unicode, parametros, progress);
 }
 
-double InternalLabelPrintRun::InsertPrintRecord(int quantity, const QString& estacao) const
+double InternalLabelPrintRun::InsertPrintRecord(
+    int quantity, const QString& estacao, const QString& situacao) const
 {
     const double id = NextSequenceValue(QStringLiteral("VELOX_PCP.SQ_IMPRESSAO_ETIQUETA_INTERNA"));
     db::Query q(kAlias,
         QStringLiteral("INSERT /*PRG# 7970*/ INTO VELOX_PCP.IMPRESSAO_ETIQUETA_INTERNA "
                        "(ID_IMPRESSAO_ETIQUETA_INTERNA, DATA, ID_ITEM_TABELA_PCP, QUANTIDADE_EMITIDA, "
-                       "USUARIO_IMPRESSAO, ID_LAYOUT_EXP, ESTACAO_TRABALHO) "
+                       "USUARIO_IMPRESSAO, ID_LAYOUT_EXP, ESTACAO_TRABALHO, SITUACAO_ENVIO) "
                        "VALUES (CAST(:ID_IMPRESSAO_ETIQUETA_INTERNA AS numeric), localtimestamp(0), "
                        "CAST(:ID_ITEM_TABELA_PCP AS numeric), CAST(:QUANTIDADE_EMITIDA AS numeric), "
-                       "upper(session_user), :ID_LAYOUT_EXP, :ESTACAO_TRABALHO)"));
+                       "upper(session_user), :ID_LAYOUT_EXP, :ESTACAO_TRABALHO, :SITUACAO_ENVIO)"));
     q.bindFloat(QStringLiteral("ID_IMPRESSAO_ETIQUETA_INTERNA"), id);
     q.bindFloat(QStringLiteral("ID_ITEM_TABELA_PCP"), item_.idItemTabelaPcp.toDouble());
     q.bindInt(QStringLiteral("QUANTIDADE_EMITIDA"), quantity);
     q.bindText(QStringLiteral("ID_LAYOUT_EXP"), text::plainNumber(item_.idLayoutEtqInterna));
     q.bindText(QStringLiteral("ESTACAO_TRABALHO"), estacao);
+    q.bindText(QStringLiteral("SITUACAO_ENVIO"), situacao);
     q.exec();
     return id;
 }
 
-void InternalLabelPrintRun::LowerPrintRecord(double printId, int notRecorded) const
+void InternalLabelPrintRun::MarkPrintRecordSent(double printId) const
 {
-    if (notRecorded <= 0)
-        return;
-    try {
-        db::Query q(kAlias,
-            QStringLiteral("UPDATE /*PRG# 7970*/ VELOX_PCP.IMPRESSAO_ETIQUETA_INTERNA "
-                           "SET QUANTIDADE_EMITIDA = QUANTIDADE_EMITIDA - CAST(:N AS numeric) "
-                           "WHERE ID_IMPRESSAO_ETIQUETA_INTERNA = CAST(:ID AS numeric)"));
-        q.bindInt(QStringLiteral("N"), notRecorded);
-        q.bindFloat(QStringLiteral("ID"), printId);
-        q.exec();
-    } catch (const std::exception&) {
-        // The connection is gone: the run's message already says what was not printed.
-    }
+    db::Query q(kAlias,
+        QStringLiteral(
+            "UPDATE /*PRG# 7970*/ VELOX_PCP.IMPRESSAO_ETIQUETA_INTERNA SET SITUACAO_ENVIO = 'E' "
+            "WHERE ID_IMPRESSAO_ETIQUETA_INTERNA = CAST(:ID AS numeric) AND SITUACAO_ENVIO = 'R'"));
+    q.bindFloat(QStringLiteral("ID"), printId);
+    q.exec();
 }
 
 TEtiqueta InternalLabelPrintRun::LabelJob(const Layout& layout, int quantity, const QString& port,
@@ -346,12 +403,13 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
         throw app::SilentAbort();
     }
     const QString estacao = GetTerminalName();
-    const double printId = InsertPrintRecord(quantity, estacao);
-
     if (!isOne(item_.exigeEtiquetaInterna)) {
+        InsertPrintRecord(quantity, estacao);
         TGeraEtiquetaTesteira::CriarEtq(LabelJob(layout, quantity, port, parametros), true);
         return;
     }
+    // The print record counts its labels as they are recorded.
+    const double printId = InsertPrintRecord(0, estacao);
 
     if (progress.started)
         progress.started(quantity);
@@ -371,10 +429,14 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
     const auto outcome = std::make_shared<PrintRunOutcome>(
         quantity, [](const QString& text) { TGeraEtiquetaTesteira::ShowRunMessage(text); });
     int recorded = 0;
+    // Layouts printed by label jobs keep the order of before (a label is handed to its job once
+    // recorded): a label counts as sent once its job is queued.
+    QStringList queued;
     try {
         for (int n = 1; n <= quantity && !outcome->failed(); ++n) {
-            const InternalLabelCode code
-                = RecordInternalLabel(database, item_.idItemTabelaPcp, item_.codigoProduto, printId, estacao);
+            const InternalLabelCode code = RecordInternalLabel(
+                database, item_.idItemTabelaPcp, item_.codigoProduto, printId, estacao, {}, queued);
+            queued = { code.codigoBarra };
             ++recorded;
             if (progress.barCode)
                 progress.barCode(code.codigoBarra);
@@ -387,14 +449,317 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
         // The run stops here: the operator reads one message for it (why, how many labels were
         // not printed, which recorded ones), not one more for the error.
         outcome->runFailed(app::messageOf(e));
-        LowerPrintRecord(printId, quantity - recorded);
         outcome->close(quantity - recorded);
         throw app::SilentAbort();
     }
-    // Labels of the quantity not recorded because the run had failed are counted as not printed,
-    // and the print record counts only the labels recorded.
-    LowerPrintRecord(printId, quantity - recorded);
+    try {
+        MarkLabels(database, queued, QStringLiteral("E"));
+    } catch (const std::exception&) {
+    }
+    // Labels of the quantity not recorded because the run had failed are counted as not printed.
     outcome->close(quantity - recorded);
+}
+
+int MarkLabels(db::Database& database, const QStringList& codigos, const QString& situacao)
+{
+    if (codigos.isEmpty())
+        return 0;
+    db::Query q(database,
+        QStringLiteral("SELECT /*PRG# 7970*/ velox_pcp.pkg_etiqueta_interna_marcar(CAST(:CODIGOS AS text[]), "
+                       ":SITUACAO)"));
+    q.bindText(QStringLiteral("CODIGOS"), TextArray(codigos));
+    q.bindText(QStringLiteral("SITUACAO"), situacao);
+    q.open();
+    return q.field(0).toInt();
+}
+
+void InternalLabelPrintRun::PrintNewKind(const Layout& layout, int quantity, const QString& port,
+    const QList<TParametroAdicional>& parametros, const Progress& progress)
+{
+    // The port is this run's until it ends, so no other writer's bytes come between its labels.
+    const PortLockHolder portLock;
+    const auto show = [](const QString& text) { TGeraEtiquetaTesteira::ShowRunMessage(text); };
+    // A network printer that reports it cannot print is not sent the run: nothing is recorded,
+    // and the operator gets the run's one message.
+    try {
+        output::checkPrinterStatus(port);
+    } catch (const output::PortError& e) {
+        PrintRunOutcome outcome(quantity, show);
+        outcome.runFailed(app::messageOf(e));
+        outcome.close(quantity);
+        throw app::SilentAbort();
+    }
+    const SystemPrinterScope printerScope(NewSharedSystemPrinter());
+    db::Database& database = db::Database::require(kAlias);
+    const std::shared_ptr<const PreparedLayout> prepared = PrepareLayout(layout.idLayoutExp);
+    const QString estacao = GetTerminalName();
+    const bool individual = isOne(item_.exigeEtiquetaInterna);
+
+    // The label's values as a label job of the run would see them.
+    TEtiqueta job = LabelJob(layout, individual ? 1 : quantity, port, parametros);
+    job.etiquetaInterna = true;
+    const qint32 labelQuantity = job.qtdEtiquetas;
+    job.qtdEtiquetas = 1;
+    const auto render = [&](const QString& codigoBarra) {
+        job.codigoBarrasEtiquetaInterna = codigoBarra;
+        TParametrosEtiquetaList list;
+        for (const NewLayoutParameter& p : NewLayoutLabelParameters(job, labelQuantity, prepared->parameters))
+            list.Add(p.name, p.value, p.code);
+        for (const TParametroAdicional& extra : job.Q_ParametrosAdicionais)
+            list.Add(extra.parametro, extra.valor, TIPO_DADOS_TEXTO);
+        return RenderLayoutLabels(list, QString(), *prepared);
+    };
+    const auto markUsed = [&] {
+        try {
+            MarkLayoutUsed(kAlias, layout.idLayoutExp);
+        } catch (const std::exception&) {
+            // the run's own outcome is the one worth telling
+        }
+    };
+
+    if (!individual) {
+        // One print of the quantity: rendered with its print record, recorded as pending, sent,
+        // then marked sent.
+        LabelPort out(port);
+        QStringList labels;
+        double printId = 0;
+        database.atomically([&] {
+            printId = InsertPrintRecord(quantity, estacao, QStringLiteral("R"));
+            labels = render(QString());
+        });
+        try {
+            out.send(labels);
+        } catch (const std::exception& e) {
+            markUsed();
+            LogPending(QStringList(), app::messageOf(e), printId);
+            throw;
+        }
+        MarkPrintRecordSent(printId);
+        markUsed();
+        // A printer that answers confirms the print, or leaves it pending when it stopped first.
+        const output::DrainResult drain = output::waitPrinterDrained(port);
+        const auto mark = [&](const char* situacao) {
+            db::Query q(kAlias,
+                QStringLiteral("UPDATE /*PRG# 7970*/ VELOX_PCP.IMPRESSAO_ETIQUETA_INTERNA SET SITUACAO_ENVIO = "
+                               ":SITUACAO WHERE ID_IMPRESSAO_ETIQUETA_INTERNA = CAST(:ID AS numeric)"));
+            q.bindText(QStringLiteral("SITUACAO"), QString::fromLatin1(situacao));
+            q.bindFloat(QStringLiteral("ID"), printId);
+            q.exec();
+        };
+        if (drain.outcome == output::DrainResult::Outcome::Drained)
+            mark("C");
+        if (drain.outcome == output::DrainResult::Outcome::Stopped
+            && (drain.status.formatsInBuffer > 0 || drain.status.labelsRemaining > 0)) {
+            mark("R");
+            const QString reason = output::printerConditionMessage(drain.status.condition, port);
+            LogPending({}, reason, printId);
+            throw output::PortError(reason);
+        }
+        return;
+    }
+
+    // The print record counts its labels as they are recorded (see RecordInternalLabel).
+    const double printId = InsertPrintRecord(0, estacao);
+    if (progress.started)
+        progress.started(quantity);
+    const ProgressEnd end { progress };
+    PrintRunOutcome outcome(quantity, show);
+    // Labels written to the port whose sent state is not written yet: it rides on the next
+    // label's recording call, and the last ones are marked together after the run.
+    QStringList sentUnmarked;
+    QStringList pending; // recorded and not sent
+    QStringList runSent; // every label of the run written to the port
+    int recorded = 0;
+    try {
+        for (int n = 1; n <= quantity; ++n) {
+            LabelPort out(port);
+            QStringList labels;
+            const InternalLabelCode code = RecordInternalLabel(
+                database, item_.idItemTabelaPcp, item_.codigoProduto, printId, estacao,
+                [&](const InternalLabelCode& c) { labels = render(c.codigoBarra); }, sentUnmarked);
+            sentUnmarked.clear();
+            ++recorded;
+            if (progress.barCode)
+                progress.barCode(code.codigoBarra);
+            try {
+                out.send(labels);
+            } catch (const std::exception& e) {
+                // Some of its bytes may have reached the printer: it stays pending and is named.
+                pending << code.codigoBarra;
+                outcome.labelFailed(app::messageOf(e), code.codigoBarra);
+                break;
+            }
+            sentUnmarked << code.codigoBarra;
+            runSent << code.codigoBarra;
+            if (progress.labelDone)
+                progress.labelDone(n);
+        }
+    } catch (const std::exception& e) {
+        // A port that could not be opened, or a label that could not be recorded: nothing of it
+        // is recorded; the labels before it are what the run printed.
+        outcome.runFailed(app::messageOf(e));
+    }
+    QString unmarkedReason;
+    try {
+        MarkLabels(database, sentUnmarked, QStringLiteral("E"));
+    } catch (const std::exception& e) {
+        unmarkedReason = app::messageOf(e);
+        outcome.sentNotMarked(sentUnmarked);
+        outcome.runFailed(unmarkedReason);
+    }
+    markUsed();
+    if (!outcome.failed() && unmarkedReason.isEmpty()) {
+        ConfirmPrinted(database, port, runSent, outcome);
+        if (!outcome.failed()) {
+            outcome.close(0);
+            return;
+        }
+        pending = outcome.recordedNotPrinted();
+    }
+    if (!pending.isEmpty() || !unmarkedReason.isEmpty() || outcome.failed())
+        LogPending(pending, outcome.failed() ? outcome.reason() : unmarkedReason, printId, sentUnmarked);
+    outcome.close(quantity - recorded);
+    if (outcome.failed())
+        throw app::SilentAbort();
+}
+
+void InternalLabelPrintRun::ConfirmPrinted(
+    db::Database& database, const QString& port, const QStringList& sent, PrintRunOutcome& outcome) const
+{
+    if (sent.isEmpty())
+        return;
+    const output::DrainResult drain = output::waitPrinterDrained(port);
+    try {
+        if (drain.outcome == output::DrainResult::Outcome::Drained) {
+            MarkLabels(database, sent, QStringLiteral("C"));
+        } else if (drain.outcome == output::DrainResult::Outcome::Stopped) {
+            // The printer holds the run's last labels: they are pending again, the others printed.
+            const qsizetype held = qMin<qsizetype>(sent.size(),
+                qsizetype(drain.status.formatsInBuffer) + (drain.status.labelsRemaining > 0 ? 1 : 0));
+            const QStringList stillHeld = sent.mid(sent.size() - held);
+            MarkLabels(database, sent.mid(0, sent.size() - held), QStringLiteral("C"));
+            MarkLabels(database, stillHeld, QStringLiteral("R"));
+            const QString reason = output::printerConditionMessage(drain.status.condition, port);
+            for (const QString& code : stillHeld)
+                outcome.labelFailed(reason, code);
+            if (stillHeld.isEmpty())
+                outcome.runFailed(reason);
+        }
+    } catch (const std::exception& e) {
+        outcome.runFailed(app::messageOf(e));
+    }
+}
+
+void InternalLabelPrintRun::LogPending(
+    const QStringList& pending, const QString& reason, double printId, const QStringList& sentUnmarked) const
+{
+    QString line = QCoreApplication::translate("PrintRun",
+        "Impressão de etiquetas internas com falha. Estação: %1; item: %2; produto: %3; impressão: %4; "
+        "motivo: %5; etiquetas registradas e não impressas: %6")
+                       .arg(GetTerminalName(), text::plainNumber(item_.idItemTabelaPcp), item_.codigoProduto,
+                           LayoutIdText(printId), reason,
+                           pending.isEmpty() ? QStringLiteral("-") : pending.join(QStringLiteral(", ")));
+    if (!sentUnmarked.isEmpty())
+        line += QCoreApplication::translate("PrintRun", "; enviadas, ainda pendentes no banco: %1")
+                    .arg(sentUnmarked.join(QStringLiteral(", ")));
+    app::logLine(line);
+}
+
+QStringList PendingLabels(const QVariant& idItemTabelaPcp, const QVariant& idLayout)
+{
+    db::Query q(kAlias,
+        QStringLiteral("SELECT /*PRG# 7970*/ e.codigo_barra FROM velox_pcp.etiqueta_interna e "
+                       "JOIN velox_pcp.impressao_etiqueta_interna ie "
+                       "  ON ie.id_impressao_etiqueta_interna = e.id_impressao_etiqueta_interna "
+                       "WHERE e.id_item_tabela_pcp = CAST(:ID_ITEM AS numeric) AND e.situacao_envio = 'R' "
+                       "  AND ie.id_layout_exp IS NOT DISTINCT FROM CAST(:ID_LAYOUT AS numeric) "
+                       "ORDER BY e.sequencial"));
+    q.bindFloat(QStringLiteral("ID_ITEM"), idItemTabelaPcp.toDouble());
+    if (isEmptyValue(idLayout))
+        q.bindNull(QStringLiteral("ID_LAYOUT"), db::Type::Float);
+    else
+        q.bindFloat(QStringLiteral("ID_LAYOUT"), idLayout.toDouble());
+    q.open();
+    QStringList codes;
+    for (; !q.eof(); q.next())
+        codes << q.field(0).toString();
+    return codes;
+}
+
+QList<PendingItem> StationPendingLabels(const QString& estacao)
+{
+    db::Query q(kAlias,
+        QStringLiteral("SELECT /*PRG# 7970*/ e.id_item_tabela_pcp, max(pr.codigo_produto) AS codigo_produto, "
+                       "count(*) AS pendentes "
+                       "FROM velox_pcp.etiqueta_interna e "
+                       "JOIN velox_pcp.item_tabela_pcp itp ON itp.id_item_tabela_pcp = e.id_item_tabela_pcp "
+                       "LEFT JOIN velox_ven.produto pr ON pr.sequencial_produto = itp.sequencial_produto "
+                       "WHERE e.estacao_trabalho = :ESTACAO AND e.situacao_envio = 'R' "
+                       "GROUP BY e.id_item_tabela_pcp ORDER BY e.id_item_tabela_pcp"));
+    q.bindText(QStringLiteral("ESTACAO"), estacao);
+    q.open();
+    QList<PendingItem> items;
+    for (; !q.eof(); q.next())
+        items.append({ q.field(QStringLiteral("ID_ITEM_TABELA_PCP")).value(),
+            q.field(QStringLiteral("CODIGO_PRODUTO")).toString(),
+            q.field(QStringLiteral("PENDENTES")).toInt() });
+    return items;
+}
+
+int InternalLabelPrintRun::PrintPending(const Layout& layout, const QString& port, const QStringList& codes,
+    const QList<TParametroAdicional>& parametros)
+{
+    if (codes.isEmpty())
+        return 0;
+    const PortLockHolder portLock;
+    output::checkPrinterStatus(port);
+    const SystemPrinterScope printerScope(NewSharedSystemPrinter());
+    db::Database& database = db::Database::require(kAlias);
+    const std::shared_ptr<const PreparedLayout> prepared = PrepareLayout(layout.idLayoutExp);
+    TEtiqueta job = LabelJob(layout, 1, port, parametros);
+    job.etiquetaInterna = true;
+    job.qtdEtiquetas = 1;
+    int printed = 0;
+    QString failure;
+    QStringList left;
+    for (const QString& code : codes) {
+        if (!failure.isEmpty()) {
+            left << code;
+            continue;
+        }
+        try {
+            job.codigoBarrasEtiquetaInterna = code;
+            TParametrosEtiquetaList list;
+            for (const NewLayoutParameter& p : NewLayoutLabelParameters(job, 1, prepared->parameters))
+                list.Add(p.name, p.value, p.code);
+            for (const TParametroAdicional& extra : job.Q_ParametrosAdicionais)
+                list.Add(extra.parametro, extra.valor, TIPO_DADOS_TEXTO);
+            const QStringList labels = RenderLayoutLabels(list, QString(), *prepared);
+            LabelPort out(port);
+            out.send(labels);
+        } catch (const std::exception& e) {
+            failure = app::messageOf(e);
+            left << code;
+            continue;
+        }
+        // Marked at once: a label printed again is not left pending to be printed a third time.
+        MarkLabels(database, { code }, QStringLiteral("E"));
+        ++printed;
+    }
+    try {
+        MarkLayoutUsed(kAlias, layout.idLayoutExp);
+    } catch (const std::exception&) {
+    }
+    if (!failure.isEmpty()) {
+        LogPending(left, failure, 0);
+        PrintRunOutcome outcome(
+            int(codes.size()), [](const QString& text) { TGeraEtiquetaTesteira::ShowRunMessage(text); });
+        for (const QString& code : left)
+            outcome.labelFailed(failure, code);
+        outcome.close(0);
+        throw app::SilentAbort();
+    }
+    return printed;
 }
 
 QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, const QString& port,
@@ -444,30 +809,62 @@ QString InternalLabelPrintRun::PrintClassic(const Layout& layout, int quantity, 
         if (isZeroOrEmpty(item_.exigeEtiquetaInterna)) {
             ClassicOutput out(port, unicode);
             render(out);
-            InsertPrintRecord(quantity, estacao);
-            out.send();
+            const double printId = InsertPrintRecord(quantity, estacao, QStringLiteral("R"));
+            try {
+                out.send();
+            } catch (const std::exception& e) {
+                LogPending({}, app::messageOf(e), printId);
+                throw;
+            }
+            MarkPrintRecordSent(printId);
             text = out.text;
         } else {
-            const double printId = InsertPrintRecord(quantity, estacao);
+            // The print record counts its labels as they are recorded.
+            const double printId = InsertPrintRecord(0, estacao);
             if (progress.started)
                 progress.started(quantity);
             const ProgressEnd end { progress };
-            for (int n = 1; n <= quantity; ++n) {
-                ClassicOutput out(port, unicode);
-                // The label is rendered while its sequence is held and recorded with it; it reaches
-                // the port once the label row is committed.
-                RecordInternalLabel(database, item_.idItemTabelaPcp, item_.codigoProduto, printId, estacao,
-                    [&](const InternalLabelCode& code) {
-                        if (progress.barCode)
-                            progress.barCode(code.codigoBarra);
-                        b.codigoBarras = code.codigoBarra;
-                        render(out);
-                    });
-                out.send();
-                text = out.text;
-                if (progress.labelDone)
-                    progress.labelDone(n);
+            // The sent state of a label rides on the next label's recording call; the last is
+            // marked after the run (or after its failure).
+            QStringList sent;
+            const auto markSent = [&] {
+                try {
+                    MarkLabels(database, std::exchange(sent, {}), QStringLiteral("E"));
+                } catch (const std::exception&) {
+                    // they stay pending: the run's failure is the one worth telling
+                }
+            };
+            try {
+                for (int n = 1; n <= quantity; ++n) {
+                    ClassicOutput out(port, unicode);
+                    // The label is rendered while its sequence is held and recorded with it; it
+                    // reaches the port once the label row is committed.
+                    const InternalLabelCode code = RecordInternalLabel(
+                        database, item_.idItemTabelaPcp, item_.codigoProduto, printId, estacao,
+                        [&](const InternalLabelCode& c) {
+                            if (progress.barCode)
+                                progress.barCode(c.codigoBarra);
+                            b.codigoBarras = c.codigoBarra;
+                            render(out);
+                        },
+                        sent);
+                    sent.clear();
+                    try {
+                        out.send();
+                    } catch (const std::exception& e) {
+                        LogPending({ code.codigoBarra }, app::messageOf(e), printId);
+                        throw;
+                    }
+                    sent << code.codigoBarra;
+                    text = out.text;
+                    if (progress.labelDone)
+                        progress.labelDone(n);
+                }
+            } catch (...) {
+                markSent();
+                throw;
             }
+            markSent();
         }
     } catch (...) {
         try {

@@ -8,7 +8,14 @@
 //
 // Nothing waits for a device, the network or the operator while a transaction or a row lock is
 // open: a label is rendered and recorded (the item's row locked for its sequence) and committed,
-// and only then written to the port, which was opened before.
+// and only then written to the port, which was opened before. So a recorded label needs no
+// database to print, and a run has at most one label recorded ahead of the port.
+//
+// A label's life cycle (velox_pcp.etiqueta_interna.situacao_envio): recorded 'R' (pending while
+// it stays so), sent 'E' once every byte was written and the port closed, confirmed 'C' once a
+// network printer reported its buffer empty after the run. The sent state rides on the next
+// label's recording call; the run's last labels are marked in one call after it. A run of an
+// item without individual labels has the same states on its print record.
 //
 // Thread contract: any thread (the window uses the UI thread); statements run on Data_Base.
 #include "generator/U_GeraEtiquetaProducao.h"
@@ -25,6 +32,7 @@
 namespace db {
 class Database;
 }
+class PrintRunOutcome;
 
 namespace printrun {
 
@@ -92,9 +100,29 @@ struct InternalLabelCode {
 // workstations get contiguous, distinct sequences. Committed when this returns. `produce`, when
 // given, runs after the bar code is known and before the commit, inside the lock (rendering reads
 // only the database); an error it throws takes the label row back.
+// sent: bar codes of labels written to the port since the last call; they are marked sent in the
+// same call (the label's life cycle: recorded 'R', sent 'E', confirmed 'C'; see db/schema).
 InternalLabelCode RecordInternalLabel(db::Database& database, const QVariant& idItemTabelaPcp,
     const QString& codigoProduto, double idImpressaoEtiquetaInterna, const QString& estacaoTrabalho,
-    const std::function<void(const InternalLabelCode&)>& produce = {});
+    const std::function<void(const InternalLabelCode&)>& produce = {}, const QStringList& sent = {});
+
+// Moves labels along their life cycle (situacao 'E' sent, 'C' confirmed, 'R' pending again for
+// sent ones); returns how many changed.
+int MarkLabels(db::Database& database, const QStringList& codigos, const QString& situacao);
+
+// Bar codes of the item's pending labels (recorded, never sent) printed with a layout, in order.
+QStringList PendingLabels(const QVariant& idItemTabelaPcp, const QVariant& idLayout);
+
+// The items with pending labels recorded by a workstation.
+struct PendingItem {
+    QVariant idItemTabelaPcp;
+    QString codigoProduto;
+    int pendentes = 0;
+};
+QList<PendingItem> StationPendingLabels(const QString& estacao);
+
+// A server text array literal of the values.
+QString TextArray(const QStringList& values);
 
 class InternalLabelPrintRun {
 public:
@@ -118,10 +146,13 @@ public:
         std::function<void()> finished; // the labels one by one are over (also after a failure)
     };
 
-    // Records and prints. New-kind layouts: the print record and one job (or one job per label)
-    // started on the generator. Classic layouts: the label image, then every output (the run, or
-    // each label) rendered, recorded and written; the layout's date of use is recorded once, also
-    // after a failure. unicode: the layout has a Unicode field (the text is sent as one). Errors
+    // Records and prints. New-kind layouts (NOVO_LAYOUT 1): each label rendered while it is
+    // recorded and written here, then, for a network printer that answers, confirmed; a port
+    // that cannot be opened records nothing more; a failure names the pending labels in the
+    // run's one message and the module log. Other non-classic layouts: the print record and one
+    // job (or one job per label) started on the generator. Classic layouts: the label image, then every
+    // output (the run, or each label) rendered, recorded and written; the layout's date of use is recorded
+    // once, also after a failure. unicode: the layout has a Unicode field (the text is sent as one). Errors
     // go to the caller; a formatting statement the server refuses raises classic::FormattingError.
     // Returns the Unicode text of the last classic output. A network printer is asked for its
     // status first (output/PrinterStatus.h); when it reports it cannot print, nothing is recorded:
@@ -131,15 +162,34 @@ public:
     QString Print(const Layout& layout, int quantity, const QString& port, bool unicode,
         const QList<TParametroAdicional>& parametros, const Progress& progress = {});
 
+    // Prints pending labels again with their own bar codes, in order (new-kind layouts), each
+    // marked sent once written; no label row is added and the print record is not changed.
+    // Returns how many printed. When the printer fails, the labels left stay pending: the
+    // operator gets one message naming them and app::SilentAbort is thrown.
+    int PrintPending(const Layout& layout, const QString& port, const QStringList& codes,
+        const QList<TParametroAdicional>& parametros = {});
+
     // The job handed to the generator for qtdEtiquetas labels.
     TEtiqueta LabelJob(const Layout& layout, int quantity, const QString& port,
         const QList<TParametroAdicional>& parametros) const;
 
 private:
-    double InsertPrintRecord(int quantity, const QString& estacao) const;
-    // The print record counts notRecorded labels less (a run that stopped recording); a lost
-    // connection leaves it as it is.
-    void LowerPrintRecord(double printId, int notRecorded) const;
+    double InsertPrintRecord(
+        int quantity, const QString& estacao, const QString& situacao = QStringLiteral("E")) const;
+    // New-kind layouts, on this thread: each label rendered while it is recorded, then written;
+    // at most the label being written is recorded ahead of the port.
+    void PrintNewKind(const Layout& layout, int quantity, const QString& port,
+        const QList<TParametroAdicional>& parametros, const Progress& progress);
+    // Network printers that answer ~HS: the run's labels confirmed once the printer has printed
+    // them all; when it stops first (paper out, head open, ribbon out), those it still holds are
+    // pending again and told to outcome. Printers that do not answer leave them sent.
+    void ConfirmPrinted(
+        db::Database& database, const QString& port, const QStringList& sent, PrintRunOutcome& outcome) const;
+    // The module log's line for a failed run: time, station, item, reason and its pending labels.
+    void LogPending(const QStringList& pending, const QString& reason, double printId,
+        const QStringList& sentUnmarked = {}) const;
+    // The run's one print (items without individual labels) reached the port.
+    void MarkPrintRecordSent(double printId) const;
     void PrintThroughGenerator(const Layout& layout, int quantity, const QString& port,
         const QList<TParametroAdicional>& parametros, const Progress& progress);
     QString PrintClassic(const Layout& layout, int quantity, const QString& port, bool unicode,

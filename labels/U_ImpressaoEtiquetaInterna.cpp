@@ -1,4 +1,6 @@
 #include "labels/U_ImpressaoEtiquetaInterna.h"
+#include "labels/InternalLabelPrintRun.h"
+#include "output/U_PortaImpressao.h"
 
 #include "labels/U_ImpressaoEtiquetaInternaDetalhe.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
@@ -75,11 +77,18 @@ WITH /*PRG# 7970*/ tp AS ( -- the line's production orders of the date
   SELECT t.* FROM velox_pcp.tabela_pcp t
    WHERE t.id_linha_producao = CAST(:ID_LINHA_PRODUCAO AS numeric)
      AND t.data_programacao = CAST(:DATA_PRODUCAO AS timestamp)),
-impressas AS ( -- labels printed per item and layout
-  SELECT iei.id_item_tabela_pcp, iei.id_layout_exp, sum(iei.quantidade_emitida) AS quantidade
+pendentes AS ( -- labels recorded and never sent, per print record (a partial index holds them)
+  SELECT e.id_impressao_etiqueta_interna, count(*) AS quantidade
+    FROM velox_pcp.etiqueta_interna e WHERE e.situacao_envio = 'R'
+   GROUP BY e.id_impressao_etiqueta_interna),
+impressas AS ( -- labels printed per item and layout, and the pending ones among them
+  SELECT iei.id_item_tabela_pcp, iei.id_layout_exp, sum(iei.quantidade_emitida) AS quantidade,
+         sum(CASE WHEN iei.situacao_envio = 'R' THEN iei.quantidade_emitida ELSE coalesce(pe.quantidade, 0) END)
+           AS pendentes
     FROM tp
     JOIN velox_pcp.item_tabela_pcp i ON i.id_tabela_pcp = tp.id_tabela_pcp
     JOIN velox_pcp.impressao_etiqueta_interna iei ON iei.id_item_tabela_pcp = i.id_item_tabela_pcp
+    LEFT JOIN pendentes pe ON pe.id_impressao_etiqueta_interna = iei.id_impressao_etiqueta_interna
    GROUP BY iei.id_item_tabela_pcp, iei.id_layout_exp),
 planejadas AS ( -- planned quantity per production order
   SELECT op.id_tabela_pcp, sum(op.quantidade) AS quantidade
@@ -105,6 +114,7 @@ SELECT pr.sequencial_produto, pr.codigo_produto, pr.descricao AS desc_produto,
        CASE WHEN k.primaria AND (da.exige_etiqueta_interna = 1 OR pr.exige_etiqueta_interna = 1)
              AND tp.operacao = 'P' THEN 1 ELSE 0 END AS exige_etiqueta_interna,
        imp.quantidade AS qtde_etiqueta_impressas,
+       nullif(imp.pendentes, 0) AS qtde_etiqueta_pendentes,
        round(CAST(coalesce(pl.quantidade, 0)
                   * coalesce(pr.fator_rastreabilidade_desossa, 1) + 0.499 AS numeric)) AS qtde_etiqueta_prevista,
        tp.liberado,
@@ -151,6 +161,7 @@ SELECT /*PRG# 7970*/
            AS estacao_trabalho,
        i.codigo_barra, le.numero_caixa,
        coalesce(i.id_etiqueta_interna, ie.id_impressao_etiqueta_interna) AS id_etiqueta_interna,
+       CASE WHEN coalesce(i.situacao_envio, ie.situacao_envio) = 'R' THEN 1 ELSE 0 END AS pendente,
        0 AS selecionado
   FROM velox_pcp.tabela_pcp t
   JOIN velox_pcp.item_tabela_pcp itp ON itp.id_tabela_pcp = t.id_tabela_pcp
@@ -221,8 +232,10 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
         = addToolButton(QStringLiteral("btnEstornar"), tr("&Estornar Impressão"), tr("Estornar Etiquetas"));
     btnCarregarGRF = addToolButton(
         QStringLiteral("btnCarregarGRF"), tr("&Carregar GRF"), tr("Carregar GRF para Impressora"));
+    b_ImprimirPendentes = addToolButton(QStringLiteral("b_ImprimirPendentes"), tr("Imprimir &Pendentes"),
+        tr("Imprimir de novo as etiquetas registradas e não impressas do item"));
     // Captions longer than the tool bar's standard button get the room they need.
-    for (QToolButton* b : { b_Localiza, b_Imprimir, btnEstornar, btnCarregarGRF })
+    for (QToolButton* b : { b_Localiza, b_Imprimir, btnEstornar, btnCarregarGRF, b_ImprimirPendentes })
         b->setFixedWidth(std::max(
             b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 16));
     connect(b_Localiza, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::b_LocalizaClick));
@@ -231,6 +244,8 @@ void TF_ImpressaoEtiquetaInterna::buildControls()
         btnEstornar, &QToolButton::clicked, this, guarded(&TF_ImpressaoEtiquetaInterna::btnEstornarClick));
     connect(btnCarregarGRF, &QToolButton::clicked, this,
         guarded(&TF_ImpressaoEtiquetaInterna::btnCarregarGRFClick));
+    connect(b_ImprimirPendentes, &QToolButton::clicked, this,
+        guarded(&TF_ImpressaoEtiquetaInterna::b_ImprimirPendentesClick));
 
     auto* page = new QWidget(contentArea());
     auto* pageLayout = new QVBoxLayout(page);
@@ -392,6 +407,74 @@ void TF_ImpressaoEtiquetaInterna::FormShow()
     Q_EmpresaAfterScroll();
     cxDateEdit1->setDate(GetServerDateTime().date());
     RefreshLists();
+    TellStationPending();
+}
+
+void TF_ImpressaoEtiquetaInterna::TellStationPending()
+{
+    if (pendingTold_)
+        return;
+    pendingTold_ = true;
+    const QList<printrun::PendingItem> items = printrun::StationPendingLabels(GetTerminalName());
+    if (items.isEmpty())
+        return;
+    int total = 0;
+    QStringList lines;
+    for (const printrun::PendingItem& item : items) {
+        total += item.pendentes;
+        lines << tr("Item %1 (produto %2): %3")
+                     .arg(text::plainNumber(item.idItemTabelaPcp), item.codigoProduto)
+                     .arg(item.pendentes);
+    }
+    ui::message(ui::Kind::Warning,
+        tr("Esta estação tem %1 etiqueta(s) registrada(s) e não impressa(s). Imprima-as de novo "
+           "(\"Imprimir Pendentes\") ou estorne-as.\n%2")
+            .arg(total)
+            .arg(lines.join(QLatin1Char('\n'))));
+}
+
+void TF_ImpressaoEtiquetaInterna::b_ImprimirPendentesClick()
+{
+    if (!hasCurrentSchedule())
+        return;
+    const QVariant item = currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    const QVariant idLayout = currentSchedule(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"));
+    const QStringList codes = printrun::PendingLabels(item, idLayout);
+    if (codes.isEmpty()) {
+        ui::message(ui::Kind::Information, tr("Não há etiquetas pendentes neste item."));
+        return;
+    }
+    const printrun::Layout layout = printrun::ReadLayout(idLayout);
+    if (!layout.found || layout.novoLayout != 1) {
+        ui::message(ui::Kind::Warning,
+            tr("As etiquetas pendentes deste item só podem ser estornadas: o layout não é do novo tipo."));
+        return;
+    }
+    const QString port = RequirePortName();
+    printrun::Item it;
+    it.idItemTabelaPcp = item;
+    it.idTabelaPcp = currentSchedule(QStringLiteral("ID_TABELA_PCP"));
+    it.codigoProduto = currentSchedule(QStringLiteral("CODIGO_PRODUTO")).toString();
+    it.data = currentSchedule(QStringLiteral("DATA"));
+    it.dataCongelamento = currentSchedule(QStringLiteral("DATA_CONGELAMENTO"));
+    it.rastreabilidade = currentSchedule(QStringLiteral("RASTREABILIDADE")).toString();
+    it.idIdioma = currentSchedule(QStringLiteral("ID_IDIOMA"));
+    it.idLayoutExp = currentSchedule(QStringLiteral("ID_LAYOUT_EXP"));
+    it.layoutInterna = currentSchedule(QStringLiteral("LAYOUT_INTERNA"));
+    it.idLayoutEtqInterna = idLayout;
+    it.exigeEtiquetaInterna = currentSchedule(QStringLiteral("EXIGE_ETIQUETA_INTERNA"));
+    printrun::Line line;
+    line.codigoEmpresa = currentLine(QStringLiteral("CODIGO_EMPRESA"));
+    printrun::InternalLabelPrintRun run(std::move(it), std::move(line));
+    int printed = 0;
+    try {
+        printed = run.PrintPending(layout, port, codes);
+    } catch (...) {
+        refreshAndLocate(item);
+        throw;
+    }
+    refreshAndLocate(item);
+    ui::message(ui::Kind::Information, tr("%1 etiqueta(s) pendente(s) impressa(s) de novo.").arg(printed));
 }
 
 void TF_ImpressaoEtiquetaInterna::Combo_EmpresaClick() { RefreshLists(); }

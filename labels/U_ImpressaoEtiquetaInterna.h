@@ -24,7 +24,7 @@ class QToolButton;
 
 // A history row as the reversal reads it.
 struct HistoryRow {
-    int row = -1;        // position in the history list (for setHistoryMark)
+    int row = -1; // position in the history list (for setHistoryMark)
     QVariantHash fields; // upper-case field name → value
     QVariant value(const QString& field) const { return fields.value(field.toUpper()); }
 };
@@ -40,9 +40,10 @@ public:
     QToolButton* b_Imprimir = nullptr;
     QToolButton* btnEstornar = nullptr;
     QToolButton* btnCarregarGRF = nullptr;
+    QToolButton* b_ImprimirPendentes = nullptr; // pending labels of the focused item printed again
     QWidget* Panel1 = nullptr;
     QComboBox* Combo_Empresa = nullptr; // the production line, over Q_Empresa
-    QDateEdit* cxDateEdit1 = nullptr;   // the schedule date
+    QDateEdit* cxDateEdit1 = nullptr; // the schedule date
     ScheduleTreeView* cxGrid1 = nullptr; // schedule rows; each expands to its history table
     QWidget* Panel2 = nullptr;
     QToolButton* b_ConsultaEtiqueta = nullptr;
@@ -54,8 +55,8 @@ public:
     // ---- child windows ----
     // Each shows its window modally and returns when it closes; an exception means the window
     // ended with an error. While one is empty its action stops after its own steps.
-    std::function<void()> showPrintRun;    // TF_ImpressaoEtiquetaInternaDetalhe
-    std::function<void()> showReversal;    // TF_ImpressaoEtiquetaInternaJustificativa
+    std::function<void()> showPrintRun; // TF_ImpressaoEtiquetaInternaDetalhe
+    std::function<void()> showReversal; // TF_ImpressaoEtiquetaInternaJustificativa
     std::function<void()> showImageUpload; // TF_ImpressaoEtiquetaInternaGRF (layouts in key list 99)
 
     // ---- handlers (the controls run them through ui::guard; errors propagate when called) ----
@@ -66,6 +67,12 @@ public:
     void b_ImprimirClick();
     void btnEstornarClick();
     void btnCarregarGRFClick();
+    // The focused item's pending labels (recorded, never sent) printed again with their own bar
+    // codes, in order; no new label rows.
+    void b_ImprimirPendentesClick();
+    // Tells the operator once, when the window first shows, how many labels this workstation
+    // left pending and of which items.
+    void TellStationPending();
     void b_ConsultaEtiquetaClick();
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
@@ -122,11 +129,12 @@ private:
     void showDetail(const QModelIndex& index);
     void updatePlannedColumn();
 
-    RecordList lines_;    // Q_Empresa
+    RecordList lines_; // Q_Empresa
     RecordList schedule_; // Q_EtiquetaInterna
-    RecordList history_;  // Q_EtiquetaInternaItem
+    RecordList history_; // Q_EtiquetaInternaItem
     ScheduleModel* scheduleModel_ = nullptr;
     Qt::FocusReason dateExitReason_ = Qt::OtherFocusReason;
+    bool pendingTold_ = false;
 };
 
 // The window the host opened last (Ex_F_ImpressaoEtiquetaInterna); null when none is alive.

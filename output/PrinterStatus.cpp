@@ -11,6 +11,8 @@
 #include <chrono>
 #include <climits>
 
+#include <thread>
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -174,6 +176,27 @@ QByteArray askHostStatus(int fd, Clock::time_point deadline)
 
 } // namespace
 
+std::optional<HostStatus> parseHostStatusDetail(const QByteArray& answer)
+{
+    const auto condition = parseHostStatus(answer);
+    if (!condition)
+        return std::nullopt;
+    const QList<QByteArray> strings = framedStrings(answer);
+    const QList<QByteArray> first = strings[0].split(',');
+    const QList<QByteArray> second = strings[1].split(',');
+    if (first.size() < 5 || second.size() < 9)
+        return std::nullopt;
+    bool okBuffer = false;
+    bool okRemaining = false;
+    HostStatus status;
+    status.condition = *condition;
+    status.formatsInBuffer = first[4].trimmed().toInt(&okBuffer);
+    status.labelsRemaining = second[8].trimmed().toLongLong(&okRemaining);
+    if (!okBuffer || !okRemaining || status.formatsInBuffer < 0 || status.labelsRemaining < 0)
+        return std::nullopt;
+    return status;
+}
+
 std::optional<PrinterCondition> parseHostStatus(const QByteArray& answer)
 {
     const QList<QByteArray> strings = framedStrings(answer);
@@ -230,6 +253,64 @@ std::optional<PrinterCondition> queryPrinterCondition(const QString& port)
     const QByteArray answer = askHostStatus(fd, deadline);
     ::close(fd);
     return parseHostStatus(answer);
+}
+
+std::optional<HostStatus> queryHostStatus(const QString& port)
+{
+    const auto printer = resolvePort(port, PortUse::TextToPort);
+    if (!printer || printer->kind != PortAddress::Kind::Network || checkIsOff(*printer))
+        return std::nullopt;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(statusTimeoutMs());
+    const int fd = connectBefore(*printer, deadline);
+    if (fd < 0)
+        return std::nullopt;
+    const QByteArray answer = askHostStatus(fd, deadline);
+    ::close(fd);
+    return parseHostStatusDetail(answer);
+}
+
+// Seconds of a setting as milliseconds (fallback when missing, not a number or not positive).
+static int secondsSettingMs(const QString& key, double fallback)
+{
+    bool ok = false;
+    const double s = app::setting(key, fallback).toDouble(&ok);
+    if (!ok || s <= 0)
+        return int(fallback * 1000);
+    return static_cast<int>(qMin(s * 1000.0, 3600000.0));
+}
+
+DrainResult waitPrinterDrained(const QString& port)
+{
+    const auto deadline
+        = Clock::now() + std::chrono::milliseconds(secondsSettingMs(QStringLiteral("ports/confirm_timeout"), 10));
+    const auto interval = std::chrono::milliseconds(secondsSettingMs(QStringLiteral("ports/confirm_interval"), 0.2));
+    DrainResult result;
+    bool answered = false;
+    for (;;) {
+        const auto status = queryHostStatus(port);
+        if (!status) {
+            // Silent from the start; a printer that answered and then stops is out of time.
+            result.outcome = answered ? DrainResult::Outcome::Timeout : DrainResult::Outcome::Silent;
+            if (!answered || Clock::now() >= deadline)
+                return result;
+        } else {
+            answered = true;
+            result.status = *status;
+            if (status->condition != PrinterCondition::Ready && status->condition != PrinterCondition::BufferFull) {
+                result.outcome = DrainResult::Outcome::Stopped;
+                return result;
+            }
+            if (status->formatsInBuffer == 0 && status->labelsRemaining == 0) {
+                result.outcome = DrainResult::Outcome::Drained;
+                return result;
+            }
+        }
+        if (Clock::now() + interval >= deadline) {
+            result.outcome = DrainResult::Outcome::Timeout;
+            return result;
+        }
+        std::this_thread::sleep_for(interval);
+    }
 }
 
 void checkPrinterStatus(const QString& port)

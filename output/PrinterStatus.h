@@ -28,12 +28,37 @@ enum class PrinterCondition { Ready, HeadOpen, PaperOut, RibbonOut, Paused, Buff
 // framed and with their flags as 0 or 1.
 std::optional<PrinterCondition> parseHostStatus(const QByteArray& answer);
 
+// What the printer reports and what it still holds: string 1 field eee (formats in the receive
+// buffer) and string 2 field uuuuuuuu (labels remaining in the batch being printed).
+struct HostStatus {
+    PrinterCondition condition = PrinterCondition::Ready;
+    int formatsInBuffer = 0;
+    qint64 labelsRemaining = 0;
+};
+// nullopt as parseHostStatus, or when either count is missing or not a number.
+std::optional<HostStatus> parseHostStatusDetail(const QByteArray& answer);
+
 // The operator's message for a condition other than Ready; printer: the port name.
 QString printerConditionMessage(PrinterCondition condition, const QString& printer);
 
 // Asks the printer a port names; nullopt when the port is not a network printer, its check is
 // off, or no well-formed answer came within the time-out.
 std::optional<PrinterCondition> queryPrinterCondition(const QString& port);
+
+// As queryPrinterCondition, with the counts.
+std::optional<HostStatus> queryHostStatus(const QString& port);
+
+// After a run's last label: asks the printer until it holds nothing (Drained), reports a
+// condition other than Ready (Stopped; status tells what it still holds), does not answer
+// (Silent: no well-formed answer to the first query, or the port is not a network printer or its
+// check is off), or the time given by [ports] confirm_timeout (seconds, default 10) has passed
+// (Timeout). Asks every [ports] confirm_interval seconds (default 0.2).
+struct DrainResult {
+    enum class Outcome { Drained, Stopped, Silent, Timeout };
+    Outcome outcome = Outcome::Silent;
+    HostStatus status; // the last answer
+};
+DrainResult waitPrinterDrained(const QString& port);
 
 // Before a run: throws PortError with the condition's message when the port's printer reports
 // one other than Ready.

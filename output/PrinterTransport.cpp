@@ -311,10 +311,13 @@ public:
         if (fd_ < 0)
             return fail(where(), EBADF);
         const int timeout = writeTimeoutMs();
-        if (int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), true, timeout))
+        int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), true, timeout);
+        if (e == 0)
+            e = waitAcknowledged(timeout);
+        if (e != 0) {
+            writeFailed_ = true; // told by the write; the close does not ask the printer again
             return fail(where(), e);
-        if (const int e = waitAcknowledged(timeout))
-            return fail(where(), e);
+        }
         return true;
     }
 
@@ -324,13 +327,42 @@ public:
             return fail(where(), EBADF);
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR)
+        const int e = writeFailed_ ? 0 : endInOrder(fd);
+        if (::close(fd) != 0 && errno != EINTR && e == 0)
             return fail(where(), errno);
+        if (e != 0)
+            return fail(where(), e);
         return true;
     }
 
 private:
     QString where() const { return QStringLiteral("tcp://%1:%2").arg(host_).arg(port_); }
+
+    // Our end closed, then up to a second for the printer's: a printer that resets the connection
+    // (it closed in the middle of a label) did not take it; one that keeps it open took the bytes.
+    static int endInOrder(int fd)
+    {
+        if (::shutdown(fd, SHUT_WR) != 0)
+            return errno == ENOTCONN ? ECONNRESET : errno;
+        const auto deadline = Clock::now() + std::chrono::seconds(1);
+        char sink[512];
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return 0;
+            pollfd p { fd, POLLIN, 0 };
+            const int r = ::poll(&p, 1, int(left));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return 0;
+            const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
+            if (n == 0)
+                return 0;
+            if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                return errno;
+        }
+    }
 
     static int connectWithin(int fd, const addrinfo* a, Clock::time_point deadline)
     {
@@ -402,6 +434,7 @@ private:
     QString host_;
     quint16 port_;
     int fd_ = -1;
+    bool writeFailed_ = false;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "output/U_EtiquetaZPL.h"
 
+#include <functional>
+
 #include "output/PrinterTransport.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -433,57 +436,79 @@ bool FillAndPrintLayout(
     return FillAndPrintLayout(list, port, fixedSql, *PrepareLayout(layoutId));
 }
 
+namespace {
+
+    // Steps 5 to 7 of FillAndPrintLayout: every row of the statement, its label filled from the
+    // template and handed to each (blank labels too; the caller decides).
+    void ForEachFilledLabel(const TParametrosEtiquetaList& list, const QString& fixedSql,
+        const PreparedLayout& layout, const std::function<void(const QString& label)>& each)
+    {
+        const QString id = LayoutIdText(layout.id);
+        const QString& layoutSql = layout.sql;
+        const QString statement = text::trimBlanks(fixedSql).isEmpty() ? layoutSql : fixedSql;
+
+        db::Query data(kAlias, statement);
+        const QStringList names = statement == layoutSql ? layout.parameters : data.paramNames();
+
+        // 5. Every parameter of the statement must be supplied by the printing routine.
+        for (const QString& name : names)
+            if (!list.GetParam(name))
+                throw app::Error(QCoreApplication::translate("EtiquetaZPL", "Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
+                                                "previsto na Rotina de Impressão")
+                                     .arg(name, id));
+
+        // 6. Binding, always as bind values.
+        for (const QString& name : names) {
+            const TParametrosEtiqueta* p = list.GetParam(name);
+            QVariant value;
+            db::Type type = db::Type::Text;
+            bool ok = convertForBinding(p->valor, p->tipoDados, value, type);
+            if (ok) {
+                try {
+                    data.bind(name, value, type);
+                } catch (const std::exception&) {
+                    ok = false;
+                }
+            }
+            if (!ok)
+                throw app::Error(
+                    QCoreApplication::translate("EtiquetaZPL", "Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
+                        .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
+        }
+
+        // 7. One label per row.
+        data.open();
+        const int columns = data.fieldCount();
+        QList<QPair<QString, QString>> values;
+        values.reserve(columns);
+        for (; !data.eof(); data.next()) {
+            values.clear();
+            for (int c = 0; c < columns; ++c)
+                values.append({ data.fieldName(c), ColumnText(data.field(c).value()) });
+            each(FillLabelTemplate(layout.labelTemplate, values));
+        }
+    }
+
+} // namespace
+
 bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql,
     const PreparedLayout& layout)
 {
-    const double layoutId = layout.id;
-    const QString id = LayoutIdText(layoutId);
-    const QString& layoutSql = layout.sql;
-    const QString& labelTemplate = layout.labelTemplate;
-    const QString statement = text::trimBlanks(fixedSql).isEmpty() ? layoutSql : fixedSql;
-
-    db::Query data(kAlias, statement);
-    const QStringList names = statement == layoutSql ? layout.parameters : data.paramNames();
-
-    // 5. Every parameter of the statement must be supplied by the printing routine.
-    for (const QString& name : names)
-        if (!list.GetParam(name))
-            throw app::Error(QCoreApplication::translate("EtiquetaZPL", "Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
-                                            "previsto na Rotina de Impressão")
-                                 .arg(name, id));
-
-    // 6. Binding, always as bind values.
-    for (const QString& name : names) {
-        const TParametrosEtiqueta* p = list.GetParam(name);
-        QVariant value;
-        db::Type type = db::Type::Text;
-        bool ok = convertForBinding(p->valor, p->tipoDados, value, type);
-        if (ok) {
-            try {
-                data.bind(name, value, type);
-            } catch (const std::exception&) {
-                ok = false;
-            }
-        }
-        if (!ok)
-            throw app::Error(
-                QCoreApplication::translate("EtiquetaZPL", "Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
-                    .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
-    }
-
-    // 7. One label per row.
-    data.open();
-    const int columns = data.fieldCount();
-    QList<QPair<QString, QString>> values;
-    values.reserve(columns);
-    for (; !data.eof(); data.next()) {
-        values.clear();
-        for (int c = 0; c < columns; ++c)
-            values.append({ data.fieldName(c), ColumnText(data.field(c).value()) });
-        const QString label = FillLabelTemplate(labelTemplate, values);
+    ForEachFilledLabel(list, fixedSql, layout, [&](const QString& label) {
         if (!text::trimBlanks(label).isEmpty())
             SendTextToPort(label, port);
-        MarkLayoutUsed(kAlias, layoutId);
-    }
+        MarkLayoutUsed(kAlias, layout.id);
+    });
     return true;
+}
+
+QStringList RenderLayoutLabels(
+    const TParametrosEtiquetaList& list, const QString& fixedSql, const PreparedLayout& layout)
+{
+    QStringList labels;
+    ForEachFilledLabel(list, fixedSql, layout, [&](const QString& label) {
+        if (!text::trimBlanks(label).isEmpty())
+            labels << label;
+    });
+    return labels;
 }

@@ -75,6 +75,11 @@ bool FillAndPrintLayout(
 bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql,
     const PreparedLayout& layout);
 
+// The labels FillAndPrintLayout would send, filled and returned instead (blank ones left out);
+// reads the statement's rows only: the caller sends them and records the date of use.
+QStringList RenderLayoutLabels(
+    const TParametrosEtiquetaList& list, const QString& fixedSql, const PreparedLayout& layout);
+
 // ---- pieces of FillAndPrintLayout, also used by tests -----------------------------------------
 
 // The layout id as a plain number, without decimals when integral ("12", "12.5").

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -44,7 +45,14 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     QPalette red = lblMsg->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     lblMsg->setPalette(red);
-    inner->addWidget(lblMsg, 1);
+    // A long message (a run's list of bar codes) scrolls instead of being cut off by the fixed size.
+    auto* scroll = new QScrollArea(pnlMsg);
+    scroll->setObjectName(QStringLiteral("scrMsg"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(lblMsg);
+    inner->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -96,7 +104,8 @@ void ShowStandardMessage(const QString& text, int fontSize, bool playSound)
         dialog->lblMsg->setFont(font);
         // Carriage returns, alone or before a line feed, break the line as the plant's texts expect.
         QString shown = text::trimBlanks(text);
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
         dialog->lblMsg->setText(shown);
         dialog->DisparaSomErro = playSound;
         dialog->btnSim->hide();

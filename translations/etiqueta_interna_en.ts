@@ -279,6 +279,18 @@ Box recorded and not printed: </translation>
         <source>Etq. Impressas</source>
         <translation>Printed</translation>
     </message>
+    <message>
+        <source>Pendente</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Etq. Pendentes</source>
+        <translation>Pending Lbl.</translation>
+    </message>
 </context>
 <context>
     <name>Library</name>
@@ -395,6 +407,14 @@ Box recorded and not printed: </translation>
         <source>A quantidade de Etiquetas informada (%1) ultrapassa o limite de %2 etiquetas internas por item (a sequência do código de barras tem 4 dígitos): o item já tem %3, restam %4. Nada foi gravado.</source>
         <translation>The number of labels entered (%1) exceeds the limit of %2 internal labels per item (the bar code&apos;s sequence has 4 digits): the item already has %3, %4 left. Nothing was recorded.</translation>
     </message>
+    <message>
+        <source>Impressão de etiquetas internas com falha. Estação: %1; item: %2; produto: %3; impressão: %4; motivo: %5; etiquetas registradas e não impressas: %6</source>
+        <translation>Internal label printing failed. Workstation: %1; item: %2; product: %3; print: %4; reason: %5; labels recorded and not printed: %6</translation>
+    </message>
+    <message>
+        <source>; enviadas, ainda pendentes no banco: %1</source>
+        <translation>; sent, still pending in the database: %1</translation>
+    </message>
 </context>
 <context>
     <name>PrintRunOutcome</name>
@@ -413,6 +433,12 @@ Box recorded and not printed: </translation>
 Etiquetas registradas e não impressas (estorne-as ou imprima-as de novo): </source>
         <translation>
 Labels recorded and not printed (reverse or print them again): </translation>
+    </message>
+    <message>
+        <source>
+Etiquetas enviadas à impressora e ainda pendentes no banco (confira-as na impressora antes de imprimi-las de novo): </source>
+        <translation>
+Labels sent to the printer and still pending in the database (check them at the printer before printing them again): </translation>
     </message>
 </context>
 <context>
@@ -779,6 +805,36 @@ If there is no default printer, install one or print directly to the printer&apo
     <message>
         <source>Campo %1 não encontrado!</source>
         <translation>Field %1 not found!</translation>
+    </message>
+    <message>
+        <source>Imprimir &amp;Pendentes</source>
+        <translation>Print &amp;Pending</translation>
+    </message>
+    <message>
+        <source>Imprimir de novo as etiquetas registradas e não impressas do item</source>
+        <translation>Print the item's recorded and unprinted labels again</translation>
+    </message>
+    <message>
+        <source>Item %1 (produto %2): %3</source>
+        <translation>Item %1 (product %2): %3</translation>
+    </message>
+    <message>
+        <source>Esta estação tem %1 etiqueta(s) registrada(s) e não impressa(s). Imprima-as de novo (&quot;Imprimir Pendentes&quot;) ou estorne-as.
+%2</source>
+        <translation>This workstation has %1 label(s) recorded and not printed. Print them again (&quot;Print Pending&quot;) or reverse them.
+%2</translation>
+    </message>
+    <message>
+        <source>Não há etiquetas pendentes neste item.</source>
+        <translation>This item has no pending labels.</translation>
+    </message>
+    <message>
+        <source>As etiquetas pendentes deste item só podem ser estornadas: o layout não é do novo tipo.</source>
+        <translation>This item's pending labels can only be reversed: the layout is not of the new kind.</translation>
+    </message>
+    <message>
+        <source>%1 etiqueta(s) pendente(s) impressa(s) de novo.</source>
+        <translation>%1 pending label(s) printed again.</translation>
     </message>
 </context>
 <context>

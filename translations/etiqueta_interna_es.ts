@@ -279,6 +279,18 @@ Caja registrada y no impresa: </translation>
         <source>Etq. Impressas</source>
         <translation>Impresas</translation>
     </message>
+    <message>
+        <source>Pendente</source>
+        <translation>Pendiente</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Etq. Pendentes</source>
+        <translation>Etq. Pendientes</translation>
+    </message>
 </context>
 <context>
     <name>Library</name>
@@ -395,6 +407,14 @@ Caja registrada y no impresa: </translation>
         <source>A quantidade de Etiquetas informada (%1) ultrapassa o limite de %2 etiquetas internas por item (a sequência do código de barras tem 4 dígitos): o item já tem %3, restam %4. Nada foi gravado.</source>
         <translation>La cantidad de Etiquetas informada (%1) supera el límite de %2 etiquetas internas por ítem (la secuencia del código de barras tiene 4 dígitos): el ítem ya tiene %3, quedan %4. No se grabó nada.</translation>
     </message>
+    <message>
+        <source>Impressão de etiquetas internas com falha. Estação: %1; item: %2; produto: %3; impressão: %4; motivo: %5; etiquetas registradas e não impressas: %6</source>
+        <translation>Impresión de etiquetas internas con falla. Estación: %1; ítem: %2; producto: %3; impresión: %4; motivo: %5; etiquetas registradas y no impresas: %6</translation>
+    </message>
+    <message>
+        <source>; enviadas, ainda pendentes no banco: %1</source>
+        <translation>; enviadas, aún pendientes en la base: %1</translation>
+    </message>
 </context>
 <context>
     <name>PrintRunOutcome</name>
@@ -413,6 +433,12 @@ Caja registrada y no impresa: </translation>
 Etiquetas registradas e não impressas (estorne-as ou imprima-as de novo): </source>
         <translation>
 Etiquetas registradas y no impresas (anúlelas o imprímalas de nuevo): </translation>
+    </message>
+    <message>
+        <source>
+Etiquetas enviadas à impressora e ainda pendentes no banco (confira-as na impressora antes de imprimi-las de novo): </source>
+        <translation>
+Etiquetas enviadas a la impresora y aún pendientes en la base (verifíquelas en la impresora antes de imprimirlas de nuevo): </translation>
     </message>
 </context>
 <context>
@@ -779,6 +805,36 @@ Si no existe una impresora predeterminada, instale una o imprima directamente en
     <message>
         <source>Campo %1 não encontrado!</source>
         <translation>¡Campo %1 no encontrado!</translation>
+    </message>
+    <message>
+        <source>Imprimir &amp;Pendentes</source>
+        <translation>Imprimir &amp;Pendientes</translation>
+    </message>
+    <message>
+        <source>Imprimir de novo as etiquetas registradas e não impressas do item</source>
+        <translation>Imprimir de nuevo las etiquetas registradas y no impresas del ítem</translation>
+    </message>
+    <message>
+        <source>Item %1 (produto %2): %3</source>
+        <translation>Ítem %1 (producto %2): %3</translation>
+    </message>
+    <message>
+        <source>Esta estação tem %1 etiqueta(s) registrada(s) e não impressa(s). Imprima-as de novo (&quot;Imprimir Pendentes&quot;) ou estorne-as.
+%2</source>
+        <translation>Esta estación tiene %1 etiqueta(s) registrada(s) y no impresa(s). Imprímalas de nuevo (&quot;Imprimir Pendientes&quot;) o anúlelas.
+%2</translation>
+    </message>
+    <message>
+        <source>Não há etiquetas pendentes neste item.</source>
+        <translation>No hay etiquetas pendientes en este ítem.</translation>
+    </message>
+    <message>
+        <source>As etiquetas pendentes deste item só podem ser estornadas: o layout não é do novo tipo.</source>
+        <translation>Las etiquetas pendientes de este ítem solo pueden anularse: el layout no es del nuevo tipo.</translation>
+    </message>
+    <message>
+        <source>%1 etiqueta(s) pendente(s) impressa(s) de novo.</source>
+        <translation>%1 etiqueta(s) pendiente(s) impresa(s) de nuevo.</translation>
     </message>
 </context>
 <context>

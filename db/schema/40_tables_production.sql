@@ -104,7 +104,11 @@ CREATE TABLE velox_pcp.impressao_etiqueta_interna (
   quantidade_emitida            numeric       NOT NULL,
   usuario_impressao             varchar(30),
   id_layout_exp                 numeric       REFERENCES velox_ven.layout_exp,
-  estacao_trabalho              varchar(60)
+  estacao_trabalho              varchar(60),
+  -- Our own: where the run's one print stands (see etiqueta_interna.situacao_envio); used for
+  -- runs of items without individually identified labels.
+  situacao_envio                char(1)       NOT NULL DEFAULT 'E'
+                                CHECK (situacao_envio IN ('R', 'E', 'C'))
 );
 CREATE INDEX impressao_etiqueta_interna_item_ix
   ON velox_pcp.impressao_etiqueta_interna (id_item_tabela_pcp, id_layout_exp);
@@ -179,11 +183,21 @@ CREATE TABLE velox_pcp.etiqueta_interna (
   id_impressao_etiqueta_interna numeric       REFERENCES velox_pcp.impressao_etiqueta_interna,
   sequencial                    numeric       NOT NULL,
   id_lote_entrada               numeric       REFERENCES velox_pcp.lote_entrada ON DELETE SET NULL,
+  -- Our own: the label's life cycle. 'R' recorded (the row committed, the label not yet handed
+  -- to the port: pending), 'E' sent (every byte written and the port closed without error),
+  -- 'C' confirmed (the printer reported its buffer empty and no label left in its batch after
+  -- the run). Rows written by other programs are taken as sent.
+  situacao_envio                char(1)       NOT NULL DEFAULT 'E'
+                                CHECK (situacao_envio IN ('R', 'E', 'C')),
   CONSTRAINT etiqueta_interna_item_sequencial_uk UNIQUE (id_item_tabela_pcp, sequencial),
   CONSTRAINT etiqueta_interna_codigo_barra_uk UNIQUE (codigo_barra)
 );
 CREATE INDEX etiqueta_interna_impressao_ix ON velox_pcp.etiqueta_interna (id_impressao_etiqueta_interna);
 CREATE INDEX etiqueta_interna_lote_ix ON velox_pcp.etiqueta_interna (id_lote_entrada);
+-- Pending labels of a station or an item are found without reading the sent ones.
+CREATE INDEX etiqueta_interna_pendente_ix
+  ON velox_pcp.etiqueta_interna (estacao_trabalho, id_item_tabela_pcp, id_impressao_etiqueta_interna)
+  WHERE situacao_envio = 'R';
 
 -- Reversal log of internal labels.
 CREATE TABLE velox_pcp.etiqueta_interna_estorno (

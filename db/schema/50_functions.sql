@@ -308,7 +308,7 @@ AS $$
 $$;
 
 -- Records the next internal label of a schedule item for a print record and returns its
--- sequence and bar code. The item's row stays locked to the end of the caller's transaction, and
+-- sequence and bar code; the print record counts one label more. The item's row stays locked to the end of the caller's transaction, and
 -- each statement here reads what was committed before it ran, so runs of several workstations
 -- get contiguous, distinct sequences. Bar code: the item id (10), the product code (8) and the
 -- sequence (4), each left-padded with zeros and cut to its width, as Oracle's LPAD does. The
@@ -319,12 +319,18 @@ CREATE FUNCTION velox_pcp.pkg_etiqueta_interna_registrar(
   p_codigo_produto                text,
   p_id_impressao_etiqueta_interna double precision,
   p_estacao_trabalho              text,
+  p_enviadas                      text[] DEFAULT NULL,
   OUT sequencial                  numeric,
   OUT codigo_barra                text
 )
 LANGUAGE plpgsql
 AS $$
 BEGIN
+  -- The labels of the run sent since its last call ride on this one: no round trip of their own.
+  IF p_enviadas IS NOT NULL THEN
+    UPDATE velox_pcp.etiqueta_interna e SET situacao_envio = 'E'
+     WHERE e.codigo_barra = ANY (p_enviadas) AND e.situacao_envio = 'R';
+  END IF;
   PERFORM 1 FROM velox_pcp.item_tabela_pcp
    WHERE id_item_tabela_pcp = p_id_item_tabela_pcp::numeric FOR NO KEY UPDATE;
   SELECT coalesce(max(e.sequencial), 0) + 1 INTO sequencial
@@ -340,10 +346,33 @@ BEGIN
                || lpad(trim_scale(sequencial)::text, 4, '0');
   INSERT INTO velox_pcp.etiqueta_interna
          (id_etiqueta_interna, id_item_tabela_pcp, codigo_barra, data_impressao, user_impressao,
-          estacao_trabalho, id_impressao_etiqueta_interna, sequencial)
+          estacao_trabalho, id_impressao_etiqueta_interna, sequencial, situacao_envio)
   VALUES (nextval('velox_pcp.sq_etiqueta_interna'), p_id_item_tabela_pcp::numeric, codigo_barra,
           localtimestamp(0), trim(upper(session_user)), p_estacao_trabalho,
-          p_id_impressao_etiqueta_interna::numeric, sequencial);
+          p_id_impressao_etiqueta_interna::numeric, sequencial, 'R');
+  -- The print record counts its label rows in the same transaction, so that no failure (not
+  -- even the end of the process) leaves the two apart.
+  UPDATE velox_pcp.impressao_etiqueta_interna
+     SET quantidade_emitida = quantidade_emitida + 1
+   WHERE id_impressao_etiqueta_interna = p_id_impressao_etiqueta_interna::numeric;
+END
+$$;
+
+-- Moves internal labels along their life cycle: p_situacao 'E' (sent) for recorded ones, 'C'
+-- (confirmed) for sent ones, 'R' back to pending for sent ones the printer still held when it
+-- stopped. Returns how many changed.
+CREATE FUNCTION velox_pcp.pkg_etiqueta_interna_marcar(p_codigos text[], p_situacao text)
+RETURNS integer
+LANGUAGE plpgsql
+AS $$
+DECLARE
+  v_n integer;
+BEGIN
+  UPDATE velox_pcp.etiqueta_interna e SET situacao_envio = p_situacao
+   WHERE e.codigo_barra = ANY (p_codigos)
+     AND e.situacao_envio = CASE p_situacao WHEN 'E' THEN 'R' WHEN 'C' THEN 'E' ELSE 'E' END;
+  GET DIAGNOSTICS v_n = ROW_COUNT;
+  RETURN v_n;
 END
 $$;
 

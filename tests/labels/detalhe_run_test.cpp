@@ -206,20 +206,18 @@ private Q_SLOTS:
             barCode);
     }
 
-    // Jobs read their additional parameters from their own copy: closing the window (and
-    // clearing its list) while they wait for the port does not change what they print.
+    // The labels carry the additional parameters typed for the run, bound as values; what the
+    // window's list holds afterwards changes nothing.
     void jobsKeepTheirOwnParameters()
     {
         ZplPortCapture printer;
         plant->setPort(printer.port());
         auto w = plant->openRun(8603);
         w->Q_ParametrosAdicionais->item(0, 1)->setText(QStringLiteral("L'01; DROP TABLE x"));
-        PortLock().Acquire(); // the jobs queue behind us
         Plant::run(*w, 2);
         QCOMPARE(plant->takeShownTexts().join(QLatin1Char('|')), QString());
         w->Q_ParametrosAdicionais->item(0, 1)->setText(QStringLiteral("mudado"));
         w.reset();
-        PortLock().Release();
         QVERIFY(WaitForGenerators(30000));
         QCOMPARE(printer.bytes(), QByteArray("^XA^FDLote L'01; DROP TABLE x^FS^XZ\r\n"));
     }

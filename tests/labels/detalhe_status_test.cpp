@@ -87,7 +87,8 @@ private Q_SLOTS:
         QVERIFY(WaitForGenerators(60000));
         QTRY_COMPARE(printer.jobs().size(), jobsWhenReady);
         QCOMPARE(plant->takeGeneratorMessages(), QStringList());
-        QTRY_COMPARE(printer.statusQueries(), 2);
+        // Asked before each run, and once after the printed run until its buffer was empty.
+        QTRY_COMPARE(printer.statusQueries(), 3);
         run->B_Sair->click();
     }
 
@@ -96,7 +97,8 @@ private Q_SLOTS:
         QTest::addColumn<Status>("status");
         QTest::addColumn<bool>("checkOff");
         QTest::addColumn<int>("queries");
-        QTest::newRow("no answer within the time-out") << Status::Silent << false << 1;
+        // Asked before the run, and once after it (no answer: the labels stay sent).
+        QTest::newRow("no answer within the time-out") << Status::Silent << false << 2;
         QTest::newRow("check off for the printer") << Status::PaperOut << true << 0;
     }
     // A printer that does not answer ~HS in time, or whose check is off, is sent the run.
