@@ -106,34 +106,42 @@ VALUES
         q.exec();
     }
 
-    // The earlier lot that the box reprocesses is cancelled and leaves the stock: one
-    // current-account movement out. Nothing happens when that lot does not exist. True when done.
+    // The earlier lot that the box reprocesses, read with its product and the product's material
+    // (its warehouse when the lot has none), is marked reprocessed and cancelled, and then leaves
+    // the stock: one current-account movement out. A lot that the read does not find is left
+    // alone. True when done.
     bool recordReprocessing(db::Database& database, const TEtiqueta& job)
     {
         bool recorded = false;
         database.atomically([&] {
-            db::Query out(database,
+            db::Query earlier(database,
                 QStringLiteral(
-                    "SELECT /*PRG #8214*/ velox_pcp.pkg_conta_corrente_lote_incluir(l.id_lote_entrada, NULL, "
-                    "NULL, "
-                    "NULL, NULL, NULL, l.sequencial_produto, coalesce(l.codigo_almoxarifado, "
-                    "m.codigo_almoxarifado), "
-                    "l.numero_caixa, l.data_producao, l.peso, l.id_lote_entrada, l.tipo_movimento, "
-                    "l.especie_movimento, NULL, 'S', 0) "
+                    "SELECT /*PRG #8214*/ l.id_lote_entrada, l.sequencial_produto, "
+                    "coalesce(l.codigo_almoxarifado, m.codigo_almoxarifado) AS codigo_almoxarifado, "
+                    "l.numero_caixa, l.data_producao, l.peso, l.tipo_movimento, l.especie_movimento "
                     "FROM velox_pcp.lote_entrada l "
                     "JOIN velox_ven.produto p ON p.sequencial_produto = l.sequencial_produto "
-                    "LEFT JOIN velox_mat.material m ON m.codigo_material = p.codigo_material "
+                    "JOIN velox_mat.material m ON m.codigo_material = p.codigo_material "
                     "WHERE l.id_lote_entrada = :id_lote_entrada"));
-            out.bind(QStringLiteral("id_lote_entrada"), job.idLoteAnteriorRep, db::Type::Float);
-            out.open();
-            if (out.rowCount() == 0)
+            earlier.bind(QStringLiteral("id_lote_entrada"), job.idLoteAnteriorRep, db::Type::Float);
+            earlier.open();
+            if (earlier.rowCount() == 0)
                 return;
             db::Query mark(database,
                 QStringLiteral(
                     "UPDATE /*PRG #8214*/ VELOX_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 1, CANCELADO = 1 "
                     "WHERE ID_LOTE_ENTRADA = :id_lote_entrada"));
-            mark.bind(QStringLiteral("id_lote_entrada"), job.idLoteAnteriorRep, db::Type::Float);
+            mark.bind(QStringLiteral("id_lote_entrada"), earlier.field(0).value(), db::Type::Float);
             mark.exec();
+            db::Query out(database,
+                QStringLiteral(
+                    "SELECT /*PRG #8214*/ velox_pcp.pkg_conta_corrente_lote_incluir(:id_lote_entrada, NULL, "
+                    "NULL, NULL, NULL, NULL, :sequencial_produto, :codigo_almoxarifado, :numero_caixa, "
+                    ":data_producao, :peso, :id_lote_entrada, :tipo_movimento, :especie_movimento, NULL, "
+                    "'S', 0)"));
+            for (int c = 0; c < earlier.fieldCount(); ++c)
+                out.bind(earlier.fieldName(c), earlier.field(c).value(), earlier.fieldType(c));
+            out.open();
             recorded = true;
         });
         return recorded;

@@ -41,6 +41,7 @@ struct RunEnded { };
 std::mutex hooksMutex;
 TGeraEtiquetaTesteira::MessagePresenter messagePresenter;
 TGeraEtiquetaTesteira::FinishedObserver finishedObserver;
+TGeraEtiquetaTesteira::ConfirmationPause confirmationPause;
 
 TGeraEtiquetaTesteira::MessagePresenter currentPresenter()
 {
@@ -217,6 +218,26 @@ void TGeraEtiquetaTesteira::setFinishedObserver(FinishedObserver observer)
     finishedObserver = std::move(observer);
 }
 
+void TGeraEtiquetaTesteira::setConfirmationPause(ConfirmationPause pause)
+{
+    std::lock_guard lk(hooksMutex);
+    confirmationPause = std::move(pause);
+}
+
+void TGeraEtiquetaTesteira::PauseAfterGoodLabel()
+{
+    constexpr std::chrono::milliseconds pause(800);
+    ConfirmationPause hook;
+    {
+        std::lock_guard lk(hooksMutex);
+        hook = confirmationPause;
+    }
+    if (hook)
+        hook(pause);
+    else
+        std::this_thread::sleep_for(pause);
+}
+
 void TGeraEtiquetaTesteira::run()
 {
     {
@@ -366,10 +387,10 @@ void TGeraEtiquetaTesteira::Execute()
                 throw RunEnded {};
             }
             // The pause lets the operator see the confirmation panel; without one there is
-            // nothing to see and the next label goes on at once.
+            // nothing to see, and the run (with the port lock it may hold) goes on at once.
             if (good && !etiqueta.pnlConfirmaPesagem.isNull()) {
                 ShowWeighingConfirmation();
-                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                PauseAfterGoodLabel();
                 HideWeighingConfirmation();
             }
         }
@@ -430,8 +451,7 @@ void TGeraEtiquetaTesteira::CreateProductionLot()
             "GeraEtiquetaProducao", "Problemas ao gerar Etiqueta Testeira! \n%1")
                                     .arg(app::messageOf(e));
         ShowMessage(message, 12, true);
-        CancelLabel(QStringLiteral("05-") + message);
-        throw RunEnded {};
+        CancelAndStopRun(QStringLiteral("05-") + message);
     }
 }
 
@@ -446,9 +466,19 @@ void TGeraEtiquetaTesteira::LinkSlaughterLots()
             "GeraEtiquetaProducao", "Problemas ao gerar Etiqueta Testeira! \n%1")
                                     .arg(app::messageOf(e));
         ShowMessage(message, 12, true);
-        CancelLabel(QStringLiteral("06-") + message);
-        throw RunEnded {};
+        CancelAndStopRun(QStringLiteral("06-") + message);
     }
+}
+
+void TGeraEtiquetaTesteira::CancelAndStopRun(const QString& motivo)
+{
+    // The operator has the step's message already; a cancellation that fails too ends the run
+    // without a second one.
+    try {
+        CancelLabel(motivo);
+    } catch (const std::exception&) {
+    }
+    throw RunEnded {};
 }
 
 bool TGeraEtiquetaTesteira::AssignShelfSlot()

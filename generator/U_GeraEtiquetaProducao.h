@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -271,6 +272,10 @@ public:
     // Called on the generator's thread when a run has ended, just before the generator is freed.
     using FinishedObserver = std::function<void(const TGeraEtiquetaTesteira&)>;
     static void setFinishedObserver(FinishedObserver observer);
+    // Takes the place of the pause while the confirmation panel is shown (on the generator's
+    // thread); nullptr restores the real sleep.
+    using ConfirmationPause = std::function<void(std::chrono::milliseconds)>;
+    static void setConfirmationPause(ConfirmationPause pause);
 
     // The parameter list for a new-kind layout whose statement has the given parameters: the
     // recognised label values first, then every additional parameter (code 1).
@@ -298,6 +303,9 @@ private:
     void CreateProductionLot(); // on failure: cancelled (05) and the run stopped
     void LinkSlaughterLots(); // on failure: cancelled (06) and the run stopped
     bool AssignShelfSlot(); // false: cancelled (01)
+    // Takes the label back after a failure whose message was shown, and stops the run.
+    [[noreturn]] void CancelAndStopRun(const QString& motivo);
+    void PauseAfterGoodLabel(); // 800 ms, or the installed ConfirmationPause
     bool PrintLabel(bool secundaria);
     void MarkSlaughterRecordPrinted();
     struct LayoutRow {

@@ -28,6 +28,15 @@ void TF_PesquisaGlobal5::retranslateUi()
     Pesquisa1->setText(tr("&Localizar")); // the search item searches here
 }
 
+void TF_PesquisaGlobal5::searchItem()
+{
+    // As "&Localizar"; without a text to search for, to the search box.
+    if (B_Localiza->isEnabled() && searchPanelUsed())
+        search();
+    else
+        WrappedStatementLookup::searchItem();
+}
+
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
     lookup::pgStyle Style, const QString& OrderField)
 {

@@ -2,7 +2,8 @@
 // TF_PesquisaGlobal5: the most complete lookup over a statement the caller passes to Open.
 // As TF_PesquisaGlobal2, and besides: operators start with "Iniciado"; "&Localizar" is enabled
 // only while the value box holds text; a search that finds exactly one row accepts it at once;
-// an optional initial ORDER BY column; a ROWID column is never offered nor shown.
+// an optional initial ORDER BY column; a ROWID column is never offered nor shown. The search
+// item (F3) searches as "&Localizar" does.
 // UI thread only. One instance, F_PesquisaGlobal5, lives from start-up to LibExit.
 #include "lookup/LookupDialog.h"
 
@@ -20,6 +21,7 @@ public:
 
 protected:
     void retranslateUi() override;
+    void searchItem() override;
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

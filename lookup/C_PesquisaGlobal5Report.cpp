@@ -134,7 +134,16 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
     // one row accepts it, and the window is then not needed.
     chkInativos->setChecked(false);
     chkAtivos->setChecked(true);
-    ui::guard([this] { search(); });
+    ui::guard([this] {
+        try {
+            search();
+        } catch (...) {
+            // The rows of the base statement were never searched: none is listed (with
+            // "Ativos" ticked, an inactive row would otherwise be).
+            DataSource1->clearRows();
+            throw;
+        }
+    });
     if (!accepted_)
         exec();
     if (!accepted_) {
@@ -208,7 +217,7 @@ void TF_PesquisaGlobal5Report::prepare()
 
     DataSource1->bindColumns(fields, captions);
     DataSource1->setCheckColumn(multi_ ? grdColunSelecionado : -1);
-    DataSource1->setInactiveField(activePanel_ ? activeField_ : -1);
+    DataSource1->setActiveFlag(activePanel_, activeField_);
     afterOpen();
     selectDefaults(p.DefaultField.toInt(), p.DefaultOperator.toInt());
 }
@@ -301,6 +310,15 @@ void TF_PesquisaGlobal5Report::focusOnShow()
 {
     Word_Search->setFocus();
     Word_Search->selectAll();
+}
+
+void TF_PesquisaGlobal5Report::searchItem()
+{
+    // As "&Localizar"; without a text to search for, to the search box.
+    if (B_Localiza->isEnabled())
+        search();
+    else
+        SearchLookupDialog::searchItem();
 }
 
 void TF_PesquisaGlobal5Report::setTicks(Tick tick)

@@ -10,7 +10,7 @@
 // and inactive rows are drawn red. At most nine columns besides SEL (the grid's nine data
 // columns); a statement with more is refused with a message.
 // Search panel, operators ("Iniciado" first), case modes and Predicado are those of
-// TF_PesquisaGlobal5.
+// TF_PesquisaGlobal5; the search item (F3) searches as "&Localizar" does.
 // UI thread only. One instance, F_PesquisaGlobal5Report, lives from start-up to LibExit.
 //
 //     TF_PesquisaGlobal5Report& d = *F_PesquisaGlobal5Report;
@@ -76,6 +76,7 @@ protected:
     void titleClick(int) override { }
     void gridDoubleClick(const QModelIndex& index) override;
     void focusOnShow() override;
+    void searchItem() override;
 
 private:
     void prepare();

@@ -84,12 +84,7 @@ LookupDialog::LookupDialog(QWidget* parent)
     Pesquisa1->setShortcut(QKeySequence(Qt::Key_F3));
     Pesquisa1->setShortcutContext(Qt::WindowShortcut);
     addAction(Pesquisa1);
-    connect(Pesquisa1, &QAction::triggered, this, [this] {
-        if (QLineEdit* box = searchBox(); box && box->isVisible()) {
-            box->setFocus();
-            box->selectAll();
-        }
-    });
+    connect(Pesquisa1, &QAction::triggered, this, [this] { ui::guard([this] { searchItem(); }); });
     OK1 = PopupMenu1->addAction(QString());
     OK1->setObjectName(QStringLiteral("OK1"));
     OK1->setShortcuts({ QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) });
@@ -193,6 +188,14 @@ void LookupDialog::B_OKClick()
 }
 
 void LookupDialog::B_CancelaClick() { reject(); }
+
+void LookupDialog::searchItem()
+{
+    if (QLineEdit* box = searchBox(); box && box->isVisible()) {
+        box->setFocus();
+        box->selectAll();
+    }
+}
 
 void LookupDialog::gridDoubleClick(const QModelIndex&) { B_OKClick(); }
 

@@ -46,7 +46,7 @@ public:
     QToolButton* B_Cancela = nullptr;
     QWidget* Panel1 = nullptr; // the search panel
     QMenu* PopupMenu1 = nullptr; // grid
-    QAction* Pesquisa1 = nullptr; // the search item (F3): to the search box
+    QAction* Pesquisa1 = nullptr; // the search item (F3); see searchItem()
     QAction* OK1 = nullptr;
     QAction* Cancela1 = nullptr;
     QMenu* PopupMenu2 = nullptr; // search panel
@@ -70,6 +70,8 @@ protected:
     // Builds the result from the current row; throws to keep the window open.
     virtual void acceptCurrentRow() = 0;
     virtual void search() = 0;
+    // The search item (F3): to the search box, with its text selected.
+    virtual void searchItem();
     // After every opening of the query: the grid shows its rows.
     virtual void afterOpen();
     virtual void titleClick(int column) = 0;

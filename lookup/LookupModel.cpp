@@ -24,6 +24,7 @@ void LookupRowModel::load(const db::Query& query)
             columns_ << c;
         captions_ = names;
         checkColumn_ = -1;
+        activeFlagUsed_ = false;
         inactiveField_ = -1;
     }
     names_ = std::move(names);
@@ -49,7 +50,15 @@ void LookupRowModel::clear()
     columns_.clear();
     captions_.clear();
     checkColumn_ = -1;
+    activeFlagUsed_ = false;
     inactiveField_ = -1;
+    endResetModel();
+}
+
+void LookupRowModel::clearRows()
+{
+    beginResetModel();
+    rows_.clear();
     endResetModel();
 }
 
@@ -121,11 +130,11 @@ QVariant LookupRowModel::data(const QModelIndex& index, int role) const
         return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     case Qt::ForegroundRole:
-        if (inactiveField_ >= 0 && lookup::ValueText(value(index.row(), inactiveField_)) != QLatin1String("1"))
+        if (!activeFlagUsed_)
+            return {};
+        if (inactiveField_ < 0 || lookup::ValueText(value(index.row(), inactiveField_)) != QLatin1String("1"))
             return QColor(Qt::red);
-        if (inactiveField_ >= 0)
-            return QColor(Qt::black);
-        return {};
+        return QColor(Qt::black);
     default:
         return {};
     }

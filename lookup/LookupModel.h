@@ -23,6 +23,7 @@ public:
     // fields are the same as before; otherwise every field becomes a column again.
     void load(const db::Query& query);
     void clear(); // no fields, no rows
+    void clearRows(); // no rows; the fields and the columns stay
 
     int fieldCount() const { return int(names_.size()); }
     const QStringList& fieldNames() const { return names_; }
@@ -40,8 +41,13 @@ public:
     // A column drawn as a check box over a 1/0 field, ticked by the user (-1: none).
     void setCheckColumn(int column) { checkColumn_ = column; }
     int checkColumn() const { return checkColumn_; }
-    // Rows whose text in this field is not "1" are drawn red (-1: every row black).
-    void setInactiveField(int field) { inactiveField_ = field; }
+    // The active flag: when used, rows whose text in field is not "1" are drawn red, and every
+    // row when the rows have no such field (field -1); when not used, every row is black.
+    void setActiveFlag(bool used, int field)
+    {
+        activeFlagUsed_ = used;
+        inactiveField_ = field;
+    }
     // The query the rows come from (a title click re-sorts it); nullptr when none.
     void setQuery(db::Query* query) { query_ = query; }
     db::Query* query() const { return query_; }
@@ -62,6 +68,7 @@ private:
     QVector<int> columns_;
     QStringList captions_;
     int checkColumn_ = -1;
+    bool activeFlagUsed_ = false;
     int inactiveField_ = -1;
     db::Query* query_ = nullptr;
 };

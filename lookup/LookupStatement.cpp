@@ -87,27 +87,181 @@ Comparison Predicado(const QString& operador, const QString& valor)
 SearchCondition BuildSearchCondition(
     const QString& column, db::Type columnType, CaseMode mode, const QString& operador, const QString& typed)
 {
-    const bool asText = mode != CaseMode::Identical || isLike(operador);
-    QString col = QuoteIdentifier(column);
-    if (asText && columnType != db::Type::Text)
-        col = QLatin1String("CAST(") + col + QLatin1String(" AS text)");
-    QString expression, value;
-    switch (mode) {
-    case CaseMode::Upper:
-        expression = QLatin1String("Upper(") + col + QLatin1Char(')');
-        value = typed.toUpper();
-        break;
-    case CaseMode::Lower:
-        expression = QLatin1String("Lower(") + col + QLatin1Char(')');
-        value = typed.toLower();
-        break;
-    case CaseMode::Identical:
-        expression = col;
-        value = typed;
-        break;
+    const QString col = QuoteIdentifier(column);
+    const bool number = columnType == db::Type::Integer || columnType == db::Type::Float;
+    const bool date = columnType == db::Type::Date || columnType == db::Type::DateTime;
+    if ((number || date) && !isLike(operador)) {
+        // Compared as a number or a date, whatever the case mode.
+        const Comparison c = Predicado(operador, ServerValueText(typed, columnType));
+        return { QLatin1String("WHERE ") + col + QLatin1Char(' ') + c.sql, c.value };
     }
+    const auto cased = [mode](const QString& expression) -> QString {
+        switch (mode) {
+        case CaseMode::Upper:
+            return QLatin1String("Upper(") + expression + QLatin1Char(')');
+        case CaseMode::Lower:
+            return QLatin1String("Lower(") + expression + QLatin1Char(')');
+        case CaseMode::Identical:
+            break;
+        }
+        return expression;
+    };
+    const QString value = mode == CaseMode::Upper ? typed.toUpper()
+        : mode == CaseMode::Lower                 ? typed.toLower()
+                                                  : typed;
     const Comparison c = Predicado(operador, value);
-    return { QLatin1String("WHERE ") + expression + QLatin1Char(' ') + c.sql, c.value };
+    if (number || date) {
+        // A pattern matches the text the grid shows or the server's own text.
+        return { QLatin1String("WHERE (") + cased(ShownTextExpression(col, columnType)) + QLatin1Char(' ')
+                + c.sql + QLatin1String(" OR ")
+                + cased(QLatin1String("CAST(") + col + QLatin1String(" AS text)")) + QLatin1Char(' ') + c.sql
+                + QLatin1Char(')'),
+            c.value };
+    }
+    const bool asText = mode != CaseMode::Identical || isLike(operador);
+    const QString expression = asText && columnType != db::Type::Text
+        ? QLatin1String("CAST(") + col + QLatin1String(" AS text)")
+        : col;
+    return { QLatin1String("WHERE ") + cased(expression) + QLatin1Char(' ') + c.sql, c.value };
+}
+
+QString ToCharPattern(const QString& qtFormat)
+{
+    QString out;
+    QString literal; // letters that are no field, quoted for to_char
+    const auto flushLiteral = [&] {
+        if (!literal.isEmpty()) {
+            out += QLatin1Char('"') + literal + QLatin1Char('"');
+            literal.clear();
+        }
+    };
+    for (qsizetype i = 0; i < qtFormat.size();) {
+        const QChar ch = qtFormat.at(i);
+        if (ch == QLatin1Char('\'')) { // quoted text; '' is a quote
+            const qsizetype close = qtFormat.indexOf(QLatin1Char('\''), i + 1);
+            const QString quoted = close < 0 ? qtFormat.mid(i + 1) : qtFormat.mid(i + 1, close - i - 1);
+            literal += quoted.isEmpty() && close >= 0 ? QStringLiteral("'") : quoted;
+            i = close < 0 ? qtFormat.size() : close + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < qtFormat.size() && qtFormat.at(i + run) == ch)
+            ++run;
+        QString field;
+        switch (ch.unicode()) {
+        case 'd':
+            field = run == 1 ? QStringLiteral("FMDD")
+                : run == 2   ? QStringLiteral("DD")
+                : run == 3   ? QStringLiteral("TMDy")
+                             : QStringLiteral("TMDay");
+            break;
+        case 'M':
+            field = run == 1 ? QStringLiteral("FMMM")
+                : run == 2   ? QStringLiteral("MM")
+                : run == 3   ? QStringLiteral("TMMon")
+                             : QStringLiteral("TMMonth");
+            break;
+        case 'y':
+            field = run <= 2 ? QStringLiteral("YY") : QStringLiteral("YYYY");
+            break;
+        case 'h':
+        case 'H':
+            field = run == 1 ? QStringLiteral("FMHH24") : QStringLiteral("HH24");
+            break;
+        case 'm':
+            field = run == 1 ? QStringLiteral("FMMI") : QStringLiteral("MI");
+            break;
+        case 's':
+            field = run == 1 ? QStringLiteral("FMSS") : QStringLiteral("SS");
+            break;
+        case 'z':
+            field = QStringLiteral("MS");
+            break;
+        default:
+            break;
+        }
+        if (field.isEmpty()) {
+            const QString text(run, ch);
+            if (ch.isLetter() || ch == QLatin1Char('"')) {
+                literal += ch == QLatin1Char('"') ? QStringLiteral("\\\"").repeated(run) : text;
+            } else {
+                flushLiteral();
+                out += text;
+            }
+        } else {
+            flushLiteral();
+            out += field;
+        }
+        i += run;
+    }
+    flushLiteral();
+    return out;
+}
+
+QString ShownTextExpression(const QString& quotedColumn, db::Type type)
+{
+    const auto sqlText = [](const QString& text) {
+        QString t = text;
+        return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    };
+    const shell::FormatSettings& f = shell::formatSettings();
+    switch (type) {
+    case db::Type::Float: {
+        const QString text
+            = QLatin1String("CAST(CAST(") + quotedColumn + QLatin1String(" AS double precision) AS text)");
+        if (f.decimalSeparator == QLatin1Char('.'))
+            return text;
+        return QLatin1String("replace(") + text + QLatin1String(", '.', ") + sqlText(f.decimalSeparator)
+            + QLatin1Char(')');
+    }
+    case db::Type::Date:
+        return QLatin1String("to_char(") + quotedColumn + QLatin1String(", ")
+            + sqlText(ToCharPattern(f.shortDateFormat)) + QLatin1Char(')');
+    case db::Type::DateTime:
+        // The time only when it is not midnight.
+        return QLatin1String("to_char(") + quotedColumn + QLatin1String(", ")
+            + sqlText(ToCharPattern(f.shortDateFormat)) + QLatin1String(") || CASE WHEN CAST(") + quotedColumn
+            + QLatin1String(" AS time) = TIME '00:00' THEN '' ELSE to_char(") + quotedColumn
+            + QLatin1String(", ") + sqlText(QLatin1Char(' ') + ToCharPattern(f.longTimeFormat))
+            + QLatin1String(") END");
+    default:
+        return QLatin1String("CAST(") + quotedColumn + QLatin1String(" AS text)");
+    }
+}
+
+QString ServerValueText(const QString& typed, db::Type type)
+{
+    const shell::FormatSettings& f = shell::formatSettings();
+    const QString t = typed.trimmed();
+    switch (type) {
+    case db::Type::Integer:
+    case db::Type::Float: {
+        QString v = t;
+        return f.decimalSeparator == QLatin1Char('.') ? v : v.replace(f.decimalSeparator, QLatin1Char('.'));
+    }
+    case db::Type::Date:
+    case db::Type::DateTime: {
+        // The shown form, or a day or month written with one digit.
+        QString lenient = f.shortDateFormat;
+        lenient.replace(QLatin1String("dd"), QLatin1String("d"))
+            .replace(QLatin1String("MM"), QLatin1String("M"));
+        if (type == db::Type::DateTime) {
+            for (const QString& date : { f.shortDateFormat, lenient }) {
+                const QDateTime dt = QDateTime::fromString(t, date + QLatin1Char(' ') + f.longTimeFormat);
+                if (dt.isValid())
+                    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            }
+        }
+        for (const QString& date : { f.shortDateFormat, lenient }) {
+            const QDate d = QDate::fromString(t, date);
+            if (d.isValid())
+                return d.toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        return typed; // the server's own form
+    }
+    default:
+        return typed;
+    }
 }
 
 int LastLineContaining(const QStringList& lines, const QString& text)

@@ -49,15 +49,28 @@ Comparison Predicado(const QString& operador, const QString& valor);
 
 // The search line "WHERE <column expression> <comparison>" and its bound value, for a column
 // of the statement's own list. Upper and lower modes compare Upper(col) or Lower(col) with the
-// value cased the same way; identical mode compares the column as it is. A column whose values
-// are not text is compared by its text wherever text is needed (case modes, LIKE), as the
-// plant's Oracle statements did by implicit conversion.
+// value cased the same way; identical mode compares the column as it is.
+// Numbers and dates are searched as the grid shows them (ValueText): "Contendo", "Iniciado" and
+// "Finalizado" match the shown text (1,5; 25/12/2026) or the server's own text (1.5;
+// 2026-12-25), wildcards kept; the other operators compare numbers and dates as such, in any
+// case mode, with the value typed in either form. Other columns that are not text are compared
+// by their server text wherever text is needed.
 struct SearchCondition {
     QString line;
     QString value;
 };
 SearchCondition BuildSearchCondition(const QString& column, db::Type columnType, CaseMode mode,
     const QString& operador, const QString& typed);
+
+// The to_char pattern of a Qt date or time format ("dd/MM/yyyy" gives "DD/MM/YYYY").
+QString ToCharPattern(const QString& qtFormat);
+// An expression giving a quoted column's values as ValueText shows them (numbers with the
+// module's decimal separator, dates in its short date format, the time when not midnight).
+QString ShownTextExpression(const QString& quotedColumn, db::Type type);
+// A typed number or date in the server's form: the module's decimal separator made a point, a
+// date in the short date format (with the long time, for a date-time) made ISO. Anything else is
+// returned as typed.
+QString ServerValueText(const QString& typed, db::Type type);
 
 // Index of the last line containing text; 0 when none (as the rewriting rules count).
 int LastLineContaining(const QStringList& lines, const QString& text);

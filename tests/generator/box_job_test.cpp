@@ -9,6 +9,7 @@
 #include "support/LabelScan.h"
 #include "support/TestDb.h"
 
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -86,6 +87,46 @@ private Q_SLOTS:
         const QStringList scanned = labelscan::scan(jobs.join(), dir.path(), 100, 60, 8, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(scanned, boxes);
+    }
+
+    // A label that fails validation is neither recorded nor printed; the gauge still counts it
+    // and the next label goes on. (Line 1 has factory code 45, which a label learns when it
+    // draws its box number; the first label uses the number the job brought.)
+    void labelFailingValidationIsSkipped()
+    {
+        LoopbackPrinter printer(LoopbackPrinter::Mode::ReceiveEach);
+        const QString lotsBefore
+            = scalar(QStringLiteral("SELECT max(id_lote_entrada) FROM velox_pcp.lote_entrada"));
+        QProgressBar gauge;
+        TEtiqueta job = DemoBoxJob(*testDb, 2, printer.url());
+        job.origemProcessoLinha = QStringLiteral("T");
+        job.imprimeCodigoFabricaCodBar = true;
+        job.numeroCaixa = QStringLiteral("TRAZIDA-1");
+        job.BarraProgressao = &gauge;
+        const GeneratorWatch::Ended ended = watch->run(job);
+        const QStringList shown = watch->takeMessageTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(QStringLiteral("É necessário parametrizar o Código de Fábrica")),
+            qPrintable(shown[0]));
+        QCOMPARE(ended.iteracao, 2);
+        QVERIFY(ended.retorno); // the second label
+        QCOMPARE(gauge.maximum(), 2);
+        QCOMPARE(gauge.value(), 2);
+        const QStringList boxes
+            = scalar(QStringLiteral("SELECT string_agg(numero_caixa, ',') FROM velox_pcp.lote_entrada "
+                                    "WHERE id_lote_entrada > %1")
+                         .arg(lotsBefore))
+                  .split(QLatin1Char(','));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}045$")).match(boxes[0]).hasMatch(),
+            qPrintable(boxes[0]));
+        QCOMPARE(
+            scalar(QStringLiteral(
+                "SELECT count(*) FROM velox_pcp.lote_entrada_excluido WHERE numero_caixa = 'TRAZIDA-1'")),
+            QStringLiteral("0"));
+        const QList<QByteArray> jobs = printer.jobs();
+        QCOMPARE(jobs.size(), 1);
+        QVERIFY2(jobs[0].contains(boxes[0].toLatin1()), jobs[0].constData());
     }
 
     // A printer out of paper is asked before the first box: no lot or shelf slot is recorded,

@@ -52,6 +52,10 @@ INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_regis
   (93211, 9321, 1, 'L', NULL, 3, 'CX:', 0), (93221, 9322, 1, 'V', NULL, 8, 'PRODUTO', 0),
   (93311, 9331, 1, 'V', NULL, 10, 'CAIXA', 0), (93411, 9341, 1, 'V', NULL, 14, 'CAIXA', 0);
 INSERT INTO velox_pcp.lote_entrada (numero_caixa, reprocessamento, cancelado) VALUES ('123', 1, 1);
+DELETE FROM velox_pcp.lote_entrada WHERE numero_caixa IN ('ANT-C', 'C-77');
+INSERT INTO velox_pcp.lote_entrada (numero_caixa, sequencial_produto, peso, data_producao, tipo_movimento,
+                                    especie_movimento, reprocessamento, cancelado)
+VALUES ('ANT-C', 101, 20, '2026-12-01', 3, 'REP', 0, 0);
 )SQL";
 
 QString code03(int layout, const char* descricao)
@@ -308,6 +312,79 @@ private Q_SLOTS:
                      "SELECT data_utilizacao IS NOT NULL FROM velox_ven.layout_exp WHERE id_layout_exp = %1")
                                     .arg(layout)),
             QStringLiteral("t"));
+    }
+
+    // A box that recorded its lot, took a shelf slot and reprocessed an earlier lot is taken back
+    // once when its classic label fails: the lot deleted with the failure's reason, the slot
+    // free again, the earlier lot back in stock with only the movement this box wrote undone.
+    void recordedBoxIsTakenBackOnce_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<double>("peso");
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("02: no row") << 930 << 0.0 << QString()
+                                    << "02-Etiqueta não impressa, faça a pesagem novamente.";
+        QTest::newRow("03: inactive layout")
+            << 932 << 12.5 << QString() << "03-Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !";
+        QTest::newRow("04: port that cannot be opened")
+            << 930 << 12.5 << QStringLiteral("/sem/porta/aqui") << "04-Falha na impressão";
+    }
+    void recordedBoxIsTakenBackOnce()
+    {
+        QFETCH(int, layout);
+        QFETCH(double, peso);
+        QFETCH(QString, porta);
+        QFETCH(QString, reason);
+        const QString earlier = testDb->scalar(QStringLiteral(
+            "SELECT id_lote_entrada FROM velox_pcp.lote_entrada WHERE numero_caixa = 'ANT-C'"));
+        // One movement of the earlier lot from this morning, before the box's own.
+        testDb->exec(QStringLiteral(
+            "UPDATE velox_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = %1;"
+            "DELETE FROM velox_pcp.conta_corrente_lote WHERE id_lote_entrada = %1;"
+            "INSERT INTO velox_pcp.conta_corrente_lote (id_lote_entrada, entrada_saida, data_criacao) "
+            "VALUES (%1, 'E', date_trunc('day', localtimestamp(0)) + interval '1 second');"
+            "DELETE FROM velox_pcp.lote_entrada_excluido;")
+                         .arg(earlier));
+        const QString slots = QStringLiteral("SELECT count(id_lote_entrada) FROM velox_pcp.item_prateleira");
+        const QString slotsBefore = testDb->scalar(slots);
+
+        TEtiqueta j = job(layout);
+        j.numeroCaixa = QStringLiteral("C-77");
+        j.pesoLiquido = peso;
+        if (!porta.isEmpty())
+            j.portaImpressora = porta;
+        j.geraLoteEntrada = true;
+        j.sequencialProduto = 101;
+        j.idLinhaProducao = 1;
+        j.qtdPC = 10;
+        j.atualizaPrateleira = true;
+        j.tipoPrateleira = QStringLiteral("P");
+        j.reprocessamento = 1;
+        j.idLoteAnteriorRep = earlier.toDouble();
+        QVERIFY(!run(j));
+        takeMessages();
+
+        const QStringList taken
+            = testDb
+                  ->scalar(
+                      QStringLiteral("SELECT coalesce(string_agg(numero_caixa || '|' || "
+                                     "motivo_nao_impressao, '#'), '') FROM velox_pcp.lote_entrada_excluido"))
+                  .split(QLatin1Char('#'), Qt::SkipEmptyParts);
+        QCOMPARE(taken.size(), 1);
+        QVERIFY2(taken[0].startsWith(QStringLiteral("C-77|") + reason), qPrintable(taken[0]));
+        QCOMPARE(testDb->scalar(QStringLiteral(
+                     "SELECT count(*) FROM velox_pcp.lote_entrada WHERE numero_caixa = 'C-77'")),
+            QStringLiteral("0"));
+        QCOMPARE(testDb->scalar(slots), slotsBefore);
+        QCOMPARE(testDb->scalar(QStringLiteral(
+                     "SELECT reprocessamento || '/' || cancelado || '/' || (SELECT "
+                     "string_agg(entrada_saida, ',') FROM velox_pcp.conta_corrente_lote "
+                     "WHERE id_lote_entrada = %1) FROM velox_pcp.lote_entrada WHERE id_lote_entrada = %1")
+                                    .arg(earlier)),
+            QStringLiteral("0/0/E"));
+        QCOMPARE(portBytes(), QByteArray());
+        QCOMPARE(labelFiles(), QStringList());
     }
 
     // A second copy keeps its mark and its record of why and where when printed; a copy that is

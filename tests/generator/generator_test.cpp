@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -553,6 +554,46 @@ private Q_SLOTS:
         QVERIFY(TGeraEtiquetaTesteira::CriarEtq(failing, false));
         QVERIFY(WaitForGenerators(30000));
         QVERIFY(log.events.isEmpty());
+    }
+
+    // Every good label of a job with a confirmation panel holds its run for the pause; a failed
+    // label, or a job without a panel, goes on at once.
+    void confirmationPauseAfterGoodLabels_data()
+    {
+        QTest::addColumn<bool>("withPanel");
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QList<qint64>>("pauses");
+        QTest::newRow("good labels, panel") << true << false << QList<qint64> { 800, 800 };
+        QTest::newRow("good labels, no panel") << false << false << QList<qint64>();
+        QTest::newRow("failed labels, panel") << true << true << QList<qint64>();
+    }
+    void confirmationPauseAfterGoodLabels()
+    {
+        QFETCH(bool, withPanel);
+        QFETCH(bool, failing);
+        std::mutex pm;
+        QList<qint64> pauses;
+        TGeraEtiquetaTesteira::setConfirmationPause([&](std::chrono::milliseconds pause) {
+            std::lock_guard lk(pm);
+            pauses << pause.count();
+        });
+        const auto restore = qScopeGuard([] { TGeraEtiquetaTesteira::setConfirmationPause(nullptr); });
+        sql(QStringLiteral("DELETE FROM velox_ven.layout_exp WHERE id_layout_exp = 924"));
+        layout(924, QStringLiteral("SELECT 1 AS v"), QStringLiteral("  "));
+        QWidget panel;
+        TEtiqueta job = boxJob(2, QStringLiteral("pausa"));
+        if (withPanel)
+            job.pnlConfirmaPesagem = &panel;
+        if (failing)
+            job.idLayoutImpressao = 924; // empty template: every label fails
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(job, false));
+        QVERIFY(WaitForGenerators(30000));
+        const auto runs = takeFinished();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].retorno, !failing);
+        takeMessages();
+        std::lock_guard lk(pm);
+        QTEST(pauses, "pauses");
     }
 
     // The database alias of a run: the job's, trimmed, or "data_base". An alias that does not

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "support/TestDb.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -16,14 +17,19 @@ namespace {
 
 // Product L-1 (material 501, warehouse 10) with three product shelves of 10 slots (ids
 // shelf * 100 + position): 7301 shelf 1 in aisle 2, 7302 shelf 2 in aisle 1, 7303 shelf 1 in
-// aisle 1. Earlier lot 7250 (box ANT-1) with one current-account row of today; lots 7271 to
-// 7277 fill positions 1 to 7 of shelf 7303. Internal labels 7261 and 7262 of demo item 50012.
+// aisle 1. Earlier lot 7250 (box ANT-1) with one current-account row of today; earlier lot 7252
+// (box ANT-2) of product L-2, which has no material; lots 7271 to 7277 fill positions 1 to 7 of
+// shelf 7303. Internal labels 7261 and 7262 of demo item 50012.
 const char* const fixture = R"SQL(
 INSERT INTO velox_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material)
 VALUES (7201, 'L-1', 'Loteada', 501);
 INSERT INTO velox_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, data_producao,
                                     tipo_movimento, especie_movimento, reprocessamento, cancelado)
 VALUES (7250, 'ANT-1', 7201, 18.5, '2026-12-10', 3, 'REP', 0, 0);
+INSERT INTO velox_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (7202, 'L-2', 'Sem material');
+INSERT INTO velox_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, data_producao,
+                                    tipo_movimento, especie_movimento, reprocessamento, cancelado)
+VALUES (7252, 'ANT-2', 7202, 9, '2026-12-10', 3, 'REP', 0, 0);
 INSERT INTO velox_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto)
 SELECT 7270 + n, 'P-' || n, 7201 FROM generate_series(1, 8) n;
 INSERT INTO velox_pcp.prateleira (id_prateleira, numero_prateleira, corredor, sequencial_produto) VALUES
@@ -182,27 +188,50 @@ private Q_SLOTS:
         QVERIFY(reprocessed); // untouched: the job asks for no reprocessing
     }
 
-    // The earlier lot is cancelled and leaves the stock once; a missing one changes nothing.
+    // The earlier lot is marked cancelled and then leaves the stock once; one that is missing, or
+    // whose product has no material, changes nothing.
     void reprocessingOfTheEarlierLot_data()
     {
         QTest::addColumn<double>("earlier");
         QTest::addColumn<bool>("recorded");
         QTest::newRow("earlier lot exists") << 7250.0 << true;
         QTest::newRow("earlier lot missing") << 999999.0 << false;
+        QTest::newRow("earlier lot of a product without material") << 7252.0 << false;
     }
     void reprocessingOfTheEarlierLot()
     {
         QFETCH(double, earlier);
         QFETCH(bool, recorded);
-        testDb->exec(QStringLiteral("UPDATE velox_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 "
-                                    "WHERE id_lote_entrada = 7250; DELETE FROM velox_pcp.conta_corrente_lote "
-                                    "WHERE id_lote_entrada = 7250"));
+        testDb->exec(
+            QStringLiteral("UPDATE velox_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 "
+                           "WHERE id_lote_entrada IN (7250, 7252); DELETE FROM velox_pcp.conta_corrente_lote "
+                           "WHERE id_lote_entrada IN (7250, 7252)"));
+        // The movement notes how the earlier lot stood when it was written.
+        testDb->exec(QStringLiteral(
+            "CREATE FUNCTION public.nota_cancelado() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "NEW.observacao := (SELECT 'cancelado=' || cancelado FROM velox_pcp.lote_entrada "
+            "WHERE id_lote_entrada = NEW.id_lote_entrada); RETURN NEW; END $$;"
+            "CREATE TRIGGER nota_cancelado BEFORE INSERT ON velox_pcp.conta_corrente_lote FOR EACH ROW "
+            "EXECUTE FUNCTION public.nota_cancelado();"));
+        const auto dropNote = qScopeGuard([this] {
+            testDb->exec(QStringLiteral("DROP TRIGGER nota_cancelado ON velox_pcp.conta_corrente_lote;"
+                                        "DROP FUNCTION public.nota_cancelado();"));
+        });
         TEtiqueta j = box();
         j.reprocessamento = 1;
         j.idLoteAnteriorRep = earlier;
         bool reprocessed = false;
         production::CreateProductionLot(QStringLiteral("data_base"), j, reprocessed);
         QCOMPARE(reprocessed, recorded);
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT string_agg(reprocessamento || '/' || cancelado, ',' ORDER BY "
+                                  "id_lote_entrada) FROM velox_pcp.lote_entrada WHERE id_lote_entrada IN "
+                                  "(7250, 7252)")),
+            recorded ? QStringLiteral("1/1,0/0") : QStringLiteral("0/0,0/0"));
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT coalesce(string_agg(id_lote_entrada || ':' || observacao, ','), '') "
+                     "FROM velox_pcp.conta_corrente_lote WHERE id_lote_entrada IN (7250, 7252)")),
+            recorded ? QStringLiteral("7250:cancelado=1") : QString());
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM velox_pcp.lote_entrada WHERE id_lote_entrada = %1")
                             .arg(j.idLoteEntradaGerado.toDouble(), 0, 'f', 0)),
             QStringLiteral("1"));
@@ -457,6 +486,47 @@ private Q_SLOTS:
             "SELECT coalesce(string_agg(left(motivo_nao_impressao, 3), ','), '') FROM velox_pcp.lote_entrada_excluido"))
                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
         QCOMPARE(reasons, code.isEmpty() ? QStringList() : QStringList(labelsTried, code));
+    }
+
+    // When the cancellation after a "05-" or "06-" failure fails as well, the operator has the
+    // step's message only, and the run ends there.
+    void failedCancellationAfterAStepMessageShowsNothingMore_data()
+    {
+        QTest::addColumn<QString>("refuse"); // table whose inserts fail
+        QTest::newRow("05") << "velox_pcp.producao_automatica";
+        QTest::newRow("06") << "velox_pcp.lote_entrada_lote_abate";
+    }
+    void failedCancellationAfterAStepMessageShowsNothingMore()
+    {
+        QFETCH(QString, refuse);
+        testDb->refuseInserts(refuse, QStringLiteral("true"), QStringLiteral("gravação recusada"));
+        testDb->exec(QStringLiteral(
+            "CREATE FUNCTION public.recusa_exclusao() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN RAISE EXCEPTION 'exclusão recusada'; END $$;"
+            "CREATE TRIGGER recusa_exclusao BEFORE DELETE ON velox_pcp.lote_entrada FOR EACH ROW "
+            "EXECUTE FUNCTION public.recusa_exclusao();"));
+        const auto dropRefusals = qScopeGuard([&] {
+            dropRefusal(refuse);
+            testDb->exec(QStringLiteral("DROP TRIGGER recusa_exclusao ON velox_pcp.lote_entrada;"
+                                        "DROP FUNCTION public.recusa_exclusao();"));
+        });
+        TEtiqueta j = box();
+        j.numeroCaixa = QStringLiteral("G-1");
+        j.qtdEtiquetas = 2;
+        j.geraProducaoAutomatica = refuse == QLatin1String("velox_pcp.producao_automatica");
+        j.atualizaLoteAbate = 1;
+        j.listaLoteAbate = TListaLoteAbate { { QStringLiteral("a"), { 1, 5 } } };
+        const GeneratorWatch::Ended e = watch->run(j);
+        QCOMPARE(e.iteracao, 1);
+        QVERIFY(!e.retorno);
+        const auto messages = watch->takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].first.startsWith(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n")),
+            qPrintable(messages[0].first));
+        QVERIFY2(
+            messages[0].first.contains(QStringLiteral("gravação recusada")), qPrintable(messages[0].first));
+        QCOMPARE(scalar(QStringLiteral("SELECT velox_pcp.pkg_lote_entrada_get_cancelando_impressao()")),
+            QStringLiteral("0"));
     }
 };
 

@@ -183,6 +183,66 @@ private Q_SLOTS:
         QVERIFY(seams_->errors.isEmpty());
     }
 
+    // The active panel shown without a flag column among the statement's (ATIVO only inside
+    // another name, or a named column the statement lacks): the search on show fails and lists
+    // nothing, and with both boxes ticked every row is drawn red.
+    void activePanelWithoutFlagColumn_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("nomeCampoAtivo");
+        QTest::addColumn<QString>("missing"); // in the error reported
+        QTest::newRow("ATIVO inside another name") << QStringLiteral(
+            "SELECT id, nome, ativo AS situacao_ativo FROM public.item_embalagem WHERE id <> 7")
+                                                   << QString() << "ATIVO";
+        QTest::newRow("named column missing")
+            << QStringLiteral("SELECT id, nome FROM public.item_embalagem WHERE id <> 7")
+            << QStringLiteral("SITUACAO") << "SITUACAO";
+    }
+    void activePanelWithoutFlagColumn()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, nomeCampoAtivo);
+        QFETCH(QString, missing);
+        TF_PesquisaGlobal5Report& d = *dialog_;
+        d.parametrosPesquisa.Sql = sql;
+        d.parametrosPesquisa.nomeCampoAtivo = nomeCampoAtivo;
+        Ids onShow = { -1 }, bothTicked;
+        QStringList errorsOnShow, colours;
+        open([&] {
+            QVERIFY(d.pnlAtivo->isVisible());
+            QVERIFY(d.chkAtivos->isChecked());
+            onShow = ids(*d.DataSource1);
+            errorsOnShow = seams_->errors;
+            d.chkInativos->click();
+            bothTicked = ids(*d.DataSource1);
+            for (int r = 0; r < d.DataSource1->rows(); ++r)
+                colours << d.DataSource1->index(r, 1).data(Qt::ForegroundRole).value<QColor>().name();
+        });
+        QCOMPARE(onShow, Ids {});
+        QCOMPARE(errorsOnShow.size(), 1);
+        QVERIFY2(errorsOnShow.first().contains(missing), qPrintable(errorsOnShow.first()));
+        QCOMPARE(bothTicked, (Ids { 1, 2, 3, 4, 5, 6, 8, 9, 10 }));
+        QCOMPARE(colours, QStringList(9, QStringLiteral("#ff0000")));
+        QCOMPARE(seams_->errors.size(), 1);
+    }
+
+    // F3 searches as "&Localizar" does.
+    void searchItemSearches()
+    {
+        TF_PesquisaGlobal5Report& d = *dialog_;
+        d.parametrosPesquisa.Sql = kPlain;
+        Ids found;
+        open([&] {
+            d.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            d.Word_Search->setText(QStringLiteral("tampa"));
+            QTest::keyClick(&d, Qt::Key_F3);
+            found = ids(*d.DataSource1);
+        });
+        QCOMPARE(found, (Ids { 4, 5 }));
+        QVERIFY(seams_->errors.isEmpty());
+    }
+
     void withoutFilterEveryRowIsBlack()
     {
         TF_PesquisaGlobal5Report& d = *dialog_;

@@ -23,6 +23,13 @@ const QString kItems = QStringLiteral("SELECT id, nome, quantidade FROM public.i
 const QString kItemsWithRowId
     = QStringLiteral("SELECT CAST(ctid AS text) AS rowid, id, nome FROM public.item_embalagem ORDER BY id");
 
+// Dates and date-times as the grid shows them: VALIDADE is 22/12/2026 + id days, PESAGEM is
+// 20/12/2026 + id * 4 hours (id 6 falls on midnight: shown without the time).
+const QString kItemsWithDates
+    = QStringLiteral("SELECT id, nome, quantidade, DATE '2026-12-22' + id AS validade, "
+                     "TIMESTAMP '2026-12-20 00:00' + id * interval '4 hours' AS pesagem FROM "
+                     "public.item_embalagem ORDER BY id");
+
 enum Mode { Upper, Lower, Identical };
 
 void choose(SearchLookupDialog& d, const QString& column, const QString& op, Mode mode, const QString& value)
@@ -118,6 +125,187 @@ private Q_SLOTS:
         QVERIFY(!result.isValid()); // cancelled
         QVERIFY(!d.Query().isOpen());
         QCOMPARE(db_->testDb->scalar(QStringLiteral("SELECT count(*) FROM public.item_embalagem")), QStringLiteral("10"));
+    }
+
+    // Numbers and dates are searched in the form the grid shows them, and in the server's.
+    void numbersAndDatesTypedAsShown_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<Ids>("found");
+        QTest::addColumn<QString>("shownFirst"); // the first row's text in the column, as shown
+        const Ids days23To29 = { 1, 2, 3, 4, 5, 6, 7 };
+        QTest::newRow("number contendo, decimal comma")
+            << "QUANTIDADE"
+            << "Contendo" << int(Upper) << "1,5" << Ids { 6 } << "10";
+        QTest::newRow("number contendo, server's point")
+            << "QUANTIDADE"
+            << "Contendo" << int(Upper) << "1.5" << Ids { 6 } << "10";
+        QTest::newRow("number finalizado ,5") << "QUANTIDADE"
+                                              << "Finalizado" << int(Lower) << ",5" << Ids { 6 } << "10";
+        QTest::newRow("number =, maiúsculas, comma") << "QUANTIDADE"
+                                                     << "=" << int(Upper) << "1,5" << Ids { 6 } << "10";
+        QTest::newRow("number =, idêntico, comma") << "QUANTIDADE"
+                                                   << "=" << int(Identical) << " 1,5 " << Ids { 6 } << "10";
+        QTest::newRow("number >=, maiúsculas: as numbers")
+            << "QUANTIDADE"
+            << ">=" << int(Upper) << "100" << Ids { 5, 10 } << "10";
+        QTest::newRow("number, wildcard kept")
+            << "QUANTIDADE"
+            << "Finalizado" << int(Identical) << "_5" << Ids { 2, 6 } << "10";
+        QTest::newRow("date iniciado, as shown")
+            << "VALIDADE"
+            << "Iniciado" << int(Upper) << "25/12" << Ids { 3 } << "23/12/2026";
+        QTest::newRow("date iniciado, server's form")
+            << "VALIDADE"
+            << "Iniciado" << int(Upper) << "2026-12-2" << days23To29 << "23/12/2026";
+        QTest::newRow("date contendo, wildcard kept")
+            << "VALIDADE"
+            << "Contendo" << int(Identical) << "2_/12" << days23To29 << "23/12/2026";
+        QTest::newRow("date =, as shown") << "VALIDADE"
+                                          << "=" << int(Upper) << "25/12/2026" << Ids { 3 } << "23/12/2026";
+        QTest::newRow("date =, one-digit day and month")
+            << "VALIDADE"
+            << "=" << int(Identical) << "1/1/2027" << Ids { 10 } << "23/12/2026";
+        QTest::newRow("date =, server's form")
+            << "VALIDADE"
+            << "=" << int(Identical) << "2026-12-25" << Ids { 3 } << "23/12/2026";
+        QTest::newRow("date >, as dates")
+            << "VALIDADE"
+            << ">" << int(Identical) << "28/12/2026" << Ids { 7, 8, 9, 10 } << "23/12/2026";
+        QTest::newRow("date-time iniciado with the time")
+            << "PESAGEM"
+            << "Iniciado" << int(Upper) << "20/12/2026 04" << Ids { 1 } << "20/12/2026 04:00:00";
+        QTest::newRow("date-time at midnight: no time shown")
+            << "PESAGEM"
+            << "Finalizado" << int(Upper) << "/2026" << Ids { 6 } << "20/12/2026 04:00:00";
+        QTest::newRow("date-time =, as shown")
+            << "PESAGEM"
+            << "=" << int(Upper) << "20/12/2026 08:00:00" << Ids { 2 } << "20/12/2026 04:00:00";
+        QTest::newRow("date-time =, the date alone is midnight")
+            << "PESAGEM"
+            << "=" << int(Upper) << "21/12/2026" << Ids { 6 } << "20/12/2026 04:00:00";
+    }
+    void numbersAndDatesTypedAsShown()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, op);
+        QFETCH(int, mode);
+        QFETCH(QString, value);
+        QFETCH(Ids, found);
+        QFETCH(QString, shownFirst);
+        TF_PesquisaGlobal2& d = *second_;
+        Ids shown;
+        QString first;
+        whileShown(
+            d,
+            [&] {
+                const int c = d.DataSource1->columnOfField(d.DataSource1->fieldIndex(column));
+                first = d.DataSource1->index(0, c).data(Qt::DisplayRole).toString();
+                choose(d, column, op, Mode(mode), value);
+                d.B_Pesquisa->click();
+                shown = ids(*d.DataSource1);
+            },
+            [&] { return d.Open(kItemsWithDates, 1, 2, 1, lookup::pgWordSearch); });
+        QVERIFY2(seams_->errors.isEmpty(), qPrintable(seams_->errors.join(QLatin1Char('\n'))));
+        QCOMPARE(first, shownFirst);
+        QCOMPARE(shown, found);
+    }
+
+    // A search after a title click keeps the clicked order; a column whose name holds a double
+    // quote is searched and sorted by like any other.
+    void searchAfterTitleClickKeepsTheOrder_data()
+    {
+        QTest::addColumn<bool>("fifth");
+        QTest::addColumn<QString>("column"); // searched and clicked
+        QTest::newRow("member 2") << false << "NOME";
+        QTest::newRow("member 5") << true << "NOME";
+        QTest::newRow("member 2, a quote in the name") << false << "NO\"ME";
+        QTest::newRow("member 5, a quote in the name") << true << "NO\"ME";
+    }
+    void searchAfterTitleClickKeepsTheOrder()
+    {
+        QFETCH(bool, fifth);
+        QFETCH(QString, column);
+        SearchLookupDialog& d = fifth ? static_cast<SearchLookupDialog&>(*fifth_) : *second_;
+        const QString sql
+            = QStringLiteral("SELECT id, nome, nome AS \"no\"\"me\" FROM public.item_embalagem ORDER BY id");
+        Ids afterSearch;
+        whileShown(
+            d,
+            [&] {
+                const int c = d.DataSource1->columnOfField(d.DataSource1->fieldIndex(column));
+                d.DBGrid1->horizontalHeader()->sectionClicked(c);
+                choose(d, column, QStringLiteral("Contendo"), Upper, QStringLiteral("a"));
+                if (fifth)
+                    fifth_->B_Localiza->click();
+                else
+                    second_->B_Pesquisa->click();
+                afterSearch = ids(*d.DataSource1);
+            },
+            [&] {
+                return fifth ? fifth_->Open(sql, 1, 2, 3, lookup::pgWordSearch, QString())
+                             : second_->Open(sql, 1, 2, 1, lookup::pgWordSearch);
+            });
+        QVERIFY2(seams_->errors.isEmpty(), qPrintable(seams_->errors.join(QLatin1Char('\n'))));
+        // C collation: upper case first.
+        QCOMPARE(afterSearch, (Ids { 10, 1, 2, 6, 4, 5, 9, 3, 8 }));
+    }
+
+    // Enter typed in the value box searches and puts the focus on the grid; F3 searches in
+    // member 5 as "&Localizar" does, and leads to the value box while it is empty.
+    void keysOfTheSearchPanel_data()
+    {
+        QTest::addColumn<bool>("f3");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QVariant>("result");
+        QTest::addColumn<Ids>("rowsLeft");
+        QTest::newRow("Enter, two matches") << false << "tampa" << QVariant() << Ids { 4, 5 };
+        QTest::newRow("Enter, one match: accepted")
+            << false << "grande" << QVariant(QStringLiteral("Caixa grande")) << Ids {};
+        QTest::newRow("F3, two matches") << true << "tampa" << QVariant() << Ids { 4, 5 };
+        QTest::newRow("F3, one match: accepted")
+            << true << "grande" << QVariant(QStringLiteral("Caixa grande")) << Ids {};
+    }
+    void keysOfTheSearchPanel()
+    {
+        QFETCH(bool, f3);
+        QFETCH(QString, value);
+        QFETCH(QVariant, result);
+        QFETCH(Ids, rowsLeft);
+        TF_PesquisaGlobal5& d = *fifth_;
+        Ids rows;
+        bool gridFocused = false, boxFocusedWhenEmpty = false;
+        const QVariant got = whileShown(
+            d,
+            [&] {
+                d.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&d));
+                d.Word_Search->clear();
+                if (f3) {
+                    d.DBGrid1->setFocus();
+                    QTest::keyClick(d.DBGrid1, Qt::Key_F3); // nothing to search for yet
+                    boxFocusedWhenEmpty = d.Word_Search->hasFocus();
+                }
+                choose(d, QStringLiteral("NOME"), QStringLiteral("Contendo"), Upper, value);
+                d.Word_Search->setFocus();
+                QTest::keyClick(
+                    f3 ? static_cast<QWidget*>(&d) : d.Word_Search, f3 ? Qt::Key_F3 : Qt::Key_Return);
+                if (!d.isVisible())
+                    return;
+                rows = ids(*d.DataSource1);
+                gridFocused = d.DBGrid1->hasFocus();
+            },
+            [&] { return d.Open(kItems, 2, 2, 3, lookup::pgWordSearch, QStringLiteral("ID")); });
+        QVERIFY2(seams_->errors.isEmpty(), qPrintable(seams_->errors.join(QLatin1Char('\n'))));
+        QCOMPARE(got, result);
+        QCOMPARE(rows, rowsLeft);
+        if (!rowsLeft.isEmpty() && !f3)
+            QVERIFY(gridFocused);
+        if (f3)
+            QVERIFY(boxFocusedWhenEmpty);
     }
 
     void defaultsSelectColumnAndOperator_data()
