@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -29,7 +31,8 @@ int main(int argc, char** argv)
         db::Database database(QStringLiteral("Data_Base"));
         database.adopt(testDb.connect());
         database.execute(QStringLiteral("SELECT velox.pkg_velox_set_empresa(1)"));
-        std::printf("%-8s %-16s %10s %10s %10s\n", "dpi", "what", "mean ms", "min ms", "max ms");
+        std::printf(
+            "%-8s %-16s %10s %10s %10s %10s\n", "dpi", "what", "mean ms", "min ms", "median ms", "max ms");
         for (const QString& resolution : { QStringLiteral("1"), QStringLiteral("2") }) {
             testDb.exec(QStringLiteral("DELETE FROM velox_pcp.parametro_balanca WHERE estacao = '%1'")
                             .arg(GetTerminalName()));
@@ -54,20 +57,25 @@ int main(int argc, char** argv)
             options.images = &images;
             const QByteArray label = p.label.toUtf8();
             const auto time = [&](const char* what, const auto& body) {
-                double total = 0, low = 1e9, high = 0;
+                std::vector<double> ms;
                 for (int i = 0; i < rounds; ++i) {
                     QElapsedTimer t;
                     t.start();
                     body(i);
-                    const double ms = t.nsecsElapsed() / 1e6;
-                    total += ms;
-                    low = std::min(low, ms);
-                    high = std::max(high, ms);
+                    ms.push_back(t.nsecsElapsed() / 1e6);
                 }
-                std::printf(
-                    "%-8d %-16s %10.2f %10.2f %10.2f\n", p.picture.dpi, what, total / rounds, low, high);
+                std::sort(ms.begin(), ms.end());
+                double total = 0;
+                for (const double m : ms)
+                    total += m;
+                std::printf("%-8d %-16s %10.2f %10.2f %10.2f %10.2f\n", p.picture.dpi, what, total / rounds,
+                    ms.front(), ms[ms.size() / 2], ms.back());
             };
-            time("whole preview", [&](int i) { p = preview::BuildLabelPreview(*run, 1 + i % 5, {}); });
+            time("whole preview", [&](int i) {
+                p = preview::BuildLabelPreview(*run, 1 + i % 5, {});
+                if (!p.error.isEmpty() || p.picture.image.isNull())
+                    throw std::runtime_error(qPrintable(p.error));
+            });
             time("picture only", [&](int) { zpl::Render(label, options); });
         }
         std::printf("peak memory: %ld MiB\n", bench::peakKiB() / 1024);

@@ -39,6 +39,8 @@ LabelPreviewPane::LabelPreviewPane(QWidget* parent)
     : QGroupBox(tr("Pré-visualização"), parent)
 {
     setObjectName(QStringLiteral("grbPreview"));
+    // The window keeps the height its fields need; the preview takes what room there is.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     auto* layout = new QVBoxLayout(this);
     imgPreview = new LabelPicture(this);
     imgPreview->setObjectName(QStringLiteral("imgPreview"));

@@ -8,6 +8,10 @@
 #include <QGuiApplication>
 #include <QSet>
 
+// fontconfig, under Qt's font matching, keeps the patterns of each new font request it answers in
+// caches of its own for the life of the process; nothing of the renderer is suppressed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
