@@ -2,13 +2,15 @@
  * module, loads the module and calls its three exports, as the plant's application does.
  *
  *   etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [--inconsistencia]
- *                 [--pesquisa 1|2|5|5R] [CONNINFO]
+ *                 [--pesquisa 1|2|5|5R] [--preview LAYOUT_ID ITEM_ID FILE.png] [CONNINFO]
  *
  * CONNINFO is a libpq connection string (default: $ETIQUETA_DB). The plug-in defaults to
  * libetiqueta_interna.so in the folder of this program. A modeless window cannot outlive this
  * program (it has no event loop of its own): the call returns and the module is released.
  * --pesquisa hands the session parameter "LOOKUP DEMO" to the module, whose window call then opens
- * that lookup dialog on the demo data instead of the main window and prints what it returned. */
+ * that lookup dialog on the demo data instead of the main window and prints what it returned.
+ * --preview runs etiqueta_preview (beside this program) to render a layout for a schedule item to
+ * a PNG file with the module's own start-up, and exits with its status. */
 #include <dlfcn.h>
 #include <libpq-fe.h>
 #include <limits.h>
@@ -25,7 +27,7 @@ static void usage(FILE* out)
 {
     fprintf(out,
             "usage: etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [--inconsistencia]\n"
-            "                     [--pesquisa 1|2|5|5R] [CONNINFO]\n"
+            "                     [--pesquisa 1|2|5|5R] [--preview LAYOUT_ID ITEM_ID FILE.png] [CONNINFO]\n"
             "  CONNINFO   libpq connection string (default: $ETIQUETA_DB)\n"
             "  --plugin   the module (default: libetiqueta_interna.so beside this program)\n"
             "  --language user-interface language handed to the module: 1 Portuguese, 2 Spanish, 3 English (default 1)\n"
@@ -36,7 +38,9 @@ static void usage(FILE* out)
             "  --pesquisa open a lookup dialog on the demo data instead of the main window and print\n"
             "             what it returns: 1 products (search box and modes), 2 production lines\n"
             "             (column, operator, value), 5 products (one match accepts at once),\n"
-            "             5R production lines with ticks and the active/inactive filter\n");
+            "             5R production lines with ticks and the active/inactive filter\n"
+            "  --preview  render the layout for the schedule item to a PNG file (nothing is recorded or\n"
+            "             printed) and list the commands the picture leaves out\n");
 }
 
 /* libetiqueta_interna.so in the folder of this program. */
@@ -54,6 +58,24 @@ static int default_plugin(char* out, size_t size)
     if ((size_t)snprintf(out, size, "%s/libetiqueta_interna.so", exe) >= size)
         return -1;
     return 0;
+}
+
+/* etiqueta_preview beside this program, with the same language, company and database. */
+static int run_preview(char** args, const char* language, const char* company, const char* conninfo)
+{
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    char* slash = n > 0 ? (exe[n] = '\0', strrchr(exe, '/')) : NULL;
+    if (slash == NULL || (size_t)(slash - exe) + sizeof "/etiqueta_preview" > sizeof exe) {
+        fprintf(stderr, "etiqueta_host: cannot find etiqueta_preview\n");
+        return 1;
+    }
+    strcpy(slash, "/etiqueta_preview");
+    char* argv[] = {exe, "--language", (char*)language, "--company", (char*)company,
+                    args[0], args[1], args[2], (char*)conninfo, NULL};
+    execv(exe, argv);
+    fprintf(stderr, "etiqueta_host: cannot run %s\n", exe);
+    return 1;
 }
 
 /* Leaves one session parameter for the module: a row named "*BDE*" + name. */
@@ -110,6 +132,7 @@ int main(int argc, char** argv)
     int modal = 1;
     int inconsistencies = 0;
     const char* lookup = NULL;
+    char** preview = NULL; /* LAYOUT_ID ITEM_ID FILE.png */
 
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -136,6 +159,13 @@ int main(int argc, char** argv)
                 language = v;
             else
                 company = v;
+        } else if (strcmp(a, "--preview") == 0) {
+            if (i + 3 >= argc) {
+                fprintf(stderr, "etiqueta_host: --preview needs LAYOUT_ID ITEM_ID FILE.png\n");
+                return 2;
+            }
+            preview = &argv[i + 1];
+            i += 3;
         } else if (strncmp(a, "--", 2) == 0) {
             fprintf(stderr, "etiqueta_host: unknown option %s\n", a);
             usage(stderr);
@@ -160,6 +190,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "etiqueta_host: no database: give a connection string or set ETIQUETA_DB\n");
         return 2;
     }
+    if (preview != NULL)
+        return run_preview(preview, language, company, conninfo);
     if (plugin == NULL) {
         if (default_plugin(plugin_buf, sizeof plugin_buf) != 0) {
             fprintf(stderr, "etiqueta_host: cannot find the module; use --plugin PATH\n");

@@ -1,5 +1,7 @@
 #include "labels/U_ImpressaoEtiquetaInternaDetalhe.h"
 
+#include "labels/LabelPreviewPane.h"
+
 #include "labels/InternalLabelPrintRun.h"
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 #include "output/PrinterTransport.h"
@@ -29,6 +31,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <climits>
@@ -161,7 +164,8 @@ TF_ImpressaoEtiquetaInternaDetalhe::TF_ImpressaoEtiquetaInternaDetalhe(
     setObjectName(QStringLiteral("F_ImpressaoEtiquetaInternaDetalhe"));
     setWindowTitle(tr("Impressão Etiqueta Interna Detalhe"));
     buildControls();
-    resize(709, 443);
+    // The controls keep their width; the label preview takes the room beside them.
+    resize(709 + 420, 443);
     F_PortaImpressao = new TF_PortaImpressao(this);
 }
 
@@ -181,8 +185,17 @@ void TF_ImpressaoEtiquetaInternaDetalhe::buildControls()
         SpeedButton1, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton1Click(); }); });
 
     auto* page = contentArea();
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(8, 8, 8, 8);
+    auto* columns = new QHBoxLayout(page);
+    columns->setContentsMargins(8, 8, 8, 8);
+    auto* layout = new QVBoxLayout;
+    columns->addLayout(layout, 709);
+    pnlPreview = new LabelPreviewPane(page);
+    columns->addWidget(pnlPreview, 420);
+    // The preview follows the quantity and the parameters as they are typed.
+    previewTimer_ = new QTimer(this);
+    previewTimer_->setSingleShot(true);
+    previewTimer_->setInterval(150);
+    connect(previewTimer_, &QTimer::timeout, this, [this] { RefreshPreview(); });
 
     auto* quantityRow = new QHBoxLayout;
     Label2 = new QLabel(tr("Quantidade Etiquetas"), page);
@@ -227,6 +240,17 @@ void TF_ImpressaoEtiquetaInternaDetalhe::buildControls()
     grdParametros->setColumnWidth(kColumnParametro, 250);
     group->addWidget(grdParametros);
     layout->addWidget(grbParametros);
+    connect(ed_quantidade, &QSpinBox::valueChanged, previewTimer_, qOverload<>(&QTimer::start));
+    connect(
+        Q_ParametrosAdicionais, &QStandardItemModel::dataChanged, previewTimer_, qOverload<>(&QTimer::start));
+}
+
+void TF_ImpressaoEtiquetaInternaDetalhe::RefreshPreview()
+{
+    previewTimer_->stop();
+    if (row_.isEmpty())
+        return;
+    pnlPreview->show(preview::BuildLabelPreview(printRun(), ed_quantidade->value(), additionalParameters()));
 }
 
 void TF_ImpressaoEtiquetaInternaDetalhe::showEvent(QShowEvent* event)
@@ -273,6 +297,7 @@ void TF_ImpressaoEtiquetaInternaDetalhe::FormShow()
     qtdePrevista = wholeNumber(scheduleValue(QStringLiteral("QTDE_ETIQUETA_PREVISTA")));
     if (ativaValidacaoQtdeEtiqueta == 1)
         ed_quantidade->setValue(qtdePrevista - qtdeImpressa);
+    RefreshPreview();
 }
 
 void TF_ImpressaoEtiquetaInternaDetalhe::PrepareAdditionalParameters()

@@ -33,6 +33,8 @@ class QProgressBar;
 class QSpinBox;
 class QStandardItemModel;
 class QTableView;
+class QTimer;
+class LabelPreviewPane;
 class QToolButton;
 class TF_ImpressaoEtiquetaInterna;
 class TF_PortaImpressao;
@@ -60,6 +62,7 @@ public:
     QProgressBar* pgEtiqueta = nullptr;
     QLabel* lblEtiquetas = nullptr;
     TF_PortaImpressao* F_PortaImpressao = nullptr; // owned for the window's life
+    LabelPreviewPane* pnlPreview = nullptr; // the label the run would print
 
     // ---- window fields ----
     QString vCodigoBarras;
@@ -78,6 +81,9 @@ public:
 
     // ---- steps ----
     void PrepareAdditionalParameters();
+    // Draws the label the run would print with the quantity and parameters typed now; records
+    // and sends nothing.
+    void RefreshPreview();
 
     // The additional parameters as typed (names and values), first row first.
     QList<TParametroAdicional> additionalParameters() const;
@@ -103,6 +109,7 @@ private:
     QVariantHash row_; // the schedule row, upper-case field names
     QVariantHash line_; // the production line
     QString layoutSql_; // the layout's statement as prepared when shown
+    QTimer* previewTimer_ = nullptr;
 };
 
 // "&Imprimir" of the main window: the print-run window for its current row, modal, released

@@ -1,5 +1,8 @@
 #include "labels/U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 
+#include "labels/LabelPreviewPane.h"
+#include "output/ZplRenderer.h"
+
 #include "generator/GeneratorPool.h"
 
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
@@ -9,7 +12,10 @@
 #include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTableView>
@@ -80,8 +86,61 @@ TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(
         layout = new QVBoxLayout(contentArea());
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    layout->addWidget(grdArquivos, 1);
+    // The current file beside the list, as the printer will draw it.
+    auto* row = new QHBoxLayout;
+    row->addWidget(grdArquivos, 3);
+    auto* imageColumn = new QVBoxLayout;
+    imgArquivo = new LabelPicture(contentArea());
+    imgArquivo->setObjectName(QStringLiteral("imgArquivo"));
+    lblArquivo = new QLabel(contentArea());
+    lblArquivo->setObjectName(QStringLiteral("lblArquivo"));
+    lblArquivo->setWordWrap(true);
+    imageColumn->addWidget(imgArquivo, 1);
+    imageColumn->addWidget(lblArquivo);
+    row->addLayout(imageColumn, 2);
+    layout->addLayout(row, 1);
     layout->addWidget(Memo1);
+    connect(grdArquivos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this] { ui::guard([this] { ShowCurrentImage(); }); });
+}
+
+void TF_ImpressaoEtiquetaInternaGRF_Enviar::ShowCurrentImage()
+{
+    const int row = grdArquivos->currentIndex().row();
+    QImage picture;
+    QStringList text;
+    if (row >= 0 && row < Q_GrfItem->count()) {
+        db::Query arqGrf(kAlias, kArqGrf);
+        arqGrf.bindInt(QStringLiteral("ID_ARQUIVOS_GRF"),
+            Q_GrfItem->value(row, QStringLiteral("ID_ARQUIVOS_GRF")).toLongLong());
+        arqGrf.open();
+        zpl::ZplImageStore store;
+        if (arqGrf.rowCount() > 0)
+            store.load(imageBytes(arqGrf.field(0)));
+        // Each stored image side by side, black dots on white.
+        int width = 0, height = 0;
+        for (const QString& name : store.names()) {
+            const QImage* img = store.find(name);
+            width += img->width() + (width ? 8 : 0);
+            height = std::max(height, img->height());
+            text << tr("%1: %2 × %3 pontos").arg(name).arg(img->width()).arg(img->height());
+        }
+        if (width > 0) {
+            picture = QImage(width, height, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter p(&picture);
+            int x = 0;
+            for (const QString& name : store.names()) {
+                const QImage img = store.find(name)->convertToFormat(QImage::Format_RGB32);
+                p.drawImage(x, 0, img);
+                x += img.width() + 8;
+            }
+        } else {
+            text << tr("O arquivo não tem imagem que a impressora desenhe.");
+        }
+    }
+    imgArquivo->setImage(picture);
+    lblArquivo->setText(text.join(QLatin1Char('\n')));
 }
 
 void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick()

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+class QLabel;
 class QPlainTextEdit;
+class LabelPicture;
 class QTableView;
 class QToolButton;
 class LocalDataset;
@@ -23,9 +25,13 @@ public:
     QToolButton* btnConfirmar = nullptr; // "&Enviar"
     QTableView* grdArquivos = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    LabelPicture* imgArquivo = nullptr; // the current file as the printer will draw it
+    QLabel* lblArquivo = nullptr; // its images' names and sizes
 
 public Q_SLOTS:
     void btnConfirmarClick();
+    // Draws the images of the grid's current file (read only).
+    void ShowCurrentImage();
 
 private:
     void sendFile(int row, const QString& terminal);

@@ -207,7 +207,8 @@ bool startsWithAt(const QString& s, qsizetype at, QLatin1String token)
 
 QString hexEscape(QChar c, QChar indicator)
 {
-    return QString(indicator) + QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    return QString(indicator)
+        + QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 // Field data (after ^FD or ^FV up to ^FS) that holds values with the printer's prefixes is written
@@ -241,7 +242,9 @@ private:
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text.at(i) != QLatin1Char('^'))
                 continue;
-            if (!inField_ && (startsWithAt(text, i, QLatin1String("^FD")) || startsWithAt(text, i, QLatin1String("^FV")))) {
+            if (!inField_
+                && (startsWithAt(text, i, QLatin1String("^FD"))
+                    || startsWithAt(text, i, QLatin1String("^FV")))) {
                 out_ += text.mid(from, i - from);
                 fieldStart_ = out_.size();
                 out_ += text.mid(i, 3);
@@ -285,10 +288,12 @@ private:
                 if (p.value)
                     continue;
                 qsizetype end = 0;
-                while (end < p.text.size() && p.text.at(end) != QLatin1Char('^') && p.text.at(end) != QLatin1Char('~'))
+                while (end < p.text.size() && p.text.at(end) != QLatin1Char('^')
+                    && p.text.at(end) != QLatin1Char('~'))
                     ++end;
                 const bool prefixFound = end < p.text.size();
-                p.text = p.text.left(end).replace(indicator, hexEscape(indicator, indicator)) + p.text.mid(end);
+                p.text
+                    = p.text.left(end).replace(indicator, hexEscape(indicator, indicator)) + p.text.mid(end);
                 if (prefixFound)
                     break;
             }
@@ -315,7 +320,8 @@ private:
             size += p.text.size();
         if (size > kMaxLabelSize)
             throw app::Error(QCoreApplication::translate("EtiquetaZPL",
-                "A etiqueta preenchida passou de %1 MB. Verifique o Layout de Etiqueta e os dados da etiqueta.")
+                "A etiqueta preenchida passou de %1 MB. Verifique o Layout de Etiqueta e os dados da "
+                "etiqueta.")
                                  .arg(kMaxLabelSize / (1024 * 1024)));
     }
 
@@ -366,6 +372,16 @@ QString FillLabelTemplate(const QString& labelTemplate, const QList<QPair<QStrin
 
 // ---- FillAndPrintLayout -----------------------------------------------------------------------
 
+QString WorkstationResolution()
+{
+    db::Query q(kAlias,
+        QStringLiteral("SELECT /*PRG #8214*/ RESOLUCAO_IMPRESSORA_ZEBRA FROM VELOX_PCP.PARAMETRO_BALANCA "
+                       "WHERE CODIGO_EMPRESA = velox.pkg_velox_get_empresa() AND ESTACAO = :estacao"));
+    q.bindText(QStringLiteral("estacao"), GetTerminalName());
+    q.open();
+    return q.eof() ? QStringLiteral("1") : ColumnText(q.field(0).value());
+}
+
 std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
 {
     auto prepared = std::make_shared<PreparedLayout>();
@@ -373,16 +389,7 @@ std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
     const QString id = LayoutIdText(layoutId);
 
     // 1. Printer resolution of this company and workstation ("1" when not configured).
-    QString resolution = QStringLiteral("1");
-    {
-        db::Query q(kAlias,
-            QStringLiteral("SELECT /*PRG #8214*/ RESOLUCAO_IMPRESSORA_ZEBRA FROM VELOX_PCP.PARAMETRO_BALANCA "
-                           "WHERE CODIGO_EMPRESA = velox.pkg_velox_get_empresa() AND ESTACAO = :estacao"));
-        q.bindText(QStringLiteral("estacao"), GetTerminalName());
-        q.open();
-        if (!q.eof())
-            resolution = ColumnText(q.field(0).value());
-    }
+    const QString resolution = WorkstationResolution();
 
     // 2. The layout.
     QString zpl203, zpl300, zpl600;
@@ -394,8 +401,9 @@ std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
         q.bindFloat(QStringLiteral("ID_LAYOUT_EXP"), layoutId);
         q.open();
         if (q.eof())
-            throw app::Error(
-                QCoreApplication::translate("EtiquetaZPL", "Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
+            throw app::Error(QCoreApplication::translate(
+                "EtiquetaZPL", "Layout Etiqueta (%1) não localizado. Por favor verifique.")
+                                 .arg(id));
         prepared->sql = q.field(QStringLiteral("SQL")).toString();
         zpl203 = q.field(QStringLiteral("LAYOUT_ETIQUETA")).toString();
         zpl300 = q.field(QStringLiteral("LAYOUT_ETIQUETA_300dpi")).toString();
@@ -404,13 +412,13 @@ std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
 
     // 3. Checks; the layout's own statement must be filled in even when a fixed one is given.
     if (text::trimBlanks(prepared->sql).isEmpty())
-        throw app::Error(
-            QCoreApplication::translate("EtiquetaZPL", "O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
-                .arg(id));
+        throw app::Error(QCoreApplication::translate(
+            "EtiquetaZPL", "O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
+                             .arg(id));
     const auto emptyTemplate = [&](const QString& dpi) {
-        return app::Error(
-            QCoreApplication::translate("EtiquetaZPL", "O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
-                .arg(dpi, id));
+        return app::Error(QCoreApplication::translate(
+            "EtiquetaZPL", "O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
+                              .arg(dpi, id));
     };
     if (resolution == QLatin1String("1") && text::trimBlanks(zpl203).isEmpty())
         throw emptyTemplate(QStringLiteral("203 dpi"));
@@ -420,6 +428,7 @@ std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
         throw emptyTemplate(QStringLiteral("600 dpi"));
 
     // 4. Template (untrimmed).
+    prepared->resolution = resolution;
     if (resolution == QLatin1String("1"))
         prepared->labelTemplate = zpl203;
     else if (resolution == QLatin1String("2"))
@@ -438,67 +447,74 @@ bool FillAndPrintLayout(
 
 namespace {
 
-    // Steps 5 to 7 of FillAndPrintLayout: every row of the statement, its label filled from the
-    // template and handed to each (blank labels too; the caller decides).
-    void ForEachFilledLabel(const TParametrosEtiquetaList& list, const QString& fixedSql,
-        const PreparedLayout& layout, const std::function<void(const QString& label)>& each)
-    {
-        const QString id = LayoutIdText(layout.id);
-        const QString& layoutSql = layout.sql;
-        const QString statement = text::trimBlanks(fixedSql).isEmpty() ? layoutSql : fixedSql;
+// Steps 5 and 6: the statement (the layout's own or fixedSql) with every parameter bound from
+// the list.
+db::Query BindLayoutStatement(
+    const TParametrosEtiquetaList& list, const QString& fixedSql, const PreparedLayout& layout)
+{
+    const QString id = LayoutIdText(layout.id);
+    const QString& layoutSql = layout.sql;
+    const QString statement = text::trimBlanks(fixedSql).isEmpty() ? layoutSql : fixedSql;
 
-        db::Query data(kAlias, statement);
-        const QStringList names = statement == layoutSql ? layout.parameters : data.paramNames();
+    db::Query data(kAlias, statement);
+    const QStringList names = statement == layoutSql ? layout.parameters : data.paramNames();
 
-        // 5. Every parameter of the statement must be supplied by the printing routine.
-        for (const QString& name : names)
-            if (!list.GetParam(name))
-                throw app::Error(QCoreApplication::translate("EtiquetaZPL", "Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
-                                                "previsto na Rotina de Impressão")
-                                     .arg(name, id));
+    // 5. Every parameter of the statement must be supplied by the printing routine.
+    for (const QString& name : names)
+        if (!list.GetParam(name))
+            throw app::Error(QCoreApplication::translate("EtiquetaZPL",
+                "Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
+                "previsto na Rotina de Impressão")
+                                 .arg(name, id));
 
-        // 6. Binding, always as bind values.
-        for (const QString& name : names) {
-            const TParametrosEtiqueta* p = list.GetParam(name);
-            QVariant value;
-            db::Type type = db::Type::Text;
-            bool ok = convertForBinding(p->valor, p->tipoDados, value, type);
-            if (ok) {
-                try {
-                    data.bind(name, value, type);
-                } catch (const std::exception&) {
-                    ok = false;
-                }
+    // 6. Binding, always as bind values.
+    for (const QString& name : names) {
+        const TParametrosEtiqueta* p = list.GetParam(name);
+        QVariant value;
+        db::Type type = db::Type::Text;
+        bool ok = convertForBinding(p->valor, p->tipoDados, value, type);
+        if (ok) {
+            try {
+                data.bind(name, value, type);
+            } catch (const std::exception&) {
+                ok = false;
             }
-            if (!ok)
-                throw app::Error(
-                    QCoreApplication::translate("EtiquetaZPL", "Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
-                        .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
         }
-
-        // 7. One label per row.
-        data.open();
-        const int columns = data.fieldCount();
-        QList<QPair<QString, QString>> values;
-        values.reserve(columns);
-        for (; !data.eof(); data.next()) {
-            values.clear();
-            for (int c = 0; c < columns; ++c)
-                values.append({ data.fieldName(c), ColumnText(data.field(c).value()) });
-            each(FillLabelTemplate(layout.labelTemplate, values));
-        }
+        if (!ok)
+            throw app::Error(QCoreApplication::translate(
+                "EtiquetaZPL", "Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
+                                 .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
     }
+
+    return data;
+}
+
+// The placeholders of the template filled from the statement's current row.
+QString FillFromRow(const db::Query& data, const QString& labelTemplate)
+{
+    const int columns = data.fieldCount();
+    QList<QPair<QString, QString>> values;
+    values.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        values.append({ data.fieldName(c), ColumnText(data.field(c).value()) });
+    return FillLabelTemplate(labelTemplate, values);
+}
 
 } // namespace
 
 bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port, const QString& fixedSql,
     const PreparedLayout& layout)
 {
-    ForEachFilledLabel(list, fixedSql, layout, [&](const QString& label) {
+    db::Query data = BindLayoutStatement(list, fixedSql, layout);
+
+    // 7. One label per row.
+    data.open();
+    for (; !data.eof(); data.next()) {
+        const QString label = FillFromRow(data, layout.labelTemplate);
         if (!text::trimBlanks(label).isEmpty())
             SendTextToPort(label, port);
         MarkLayoutUsed(kAlias, layout.id);
-    });
+    }
     return true;
 }
 
@@ -506,9 +522,20 @@ QStringList RenderLayoutLabels(
     const TParametrosEtiquetaList& list, const QString& fixedSql, const PreparedLayout& layout)
 {
     QStringList labels;
-    ForEachFilledLabel(list, fixedSql, layout, [&](const QString& label) {
+    db::Query data = BindLayoutStatement(list, fixedSql, layout);
+    data.open();
+    for (; !data.eof(); data.next()) {
+        const QString label = FillFromRow(data, layout.labelTemplate);
         if (!text::trimBlanks(label).isEmpty())
             labels << label;
-    });
+    }
     return labels;
+}
+
+QString FillFirstLabel(
+    const TParametrosEtiquetaList& list, const QString& fixedSql, const PreparedLayout& layout)
+{
+    db::Query data = BindLayoutStatement(list, fixedSql, layout);
+    data.open();
+    return data.eof() ? QString() : FillFromRow(data, layout.labelTemplate);
 }

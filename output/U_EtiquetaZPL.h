@@ -60,7 +60,11 @@ struct PreparedLayout {
     QString sql;
     QStringList parameters; // of sql, in order of first occurrence
     QString labelTemplate;
+    QString resolution; // this workstation's code: "1" 203 dpi, "2" 300 dpi, "3" 600 dpi
 };
+// The printer resolution code of this company and workstation ("1" when not configured).
+QString WorkstationResolution();
+
 // Reads the layout and this workstation's resolution and checks them; raises app::Error as
 // FillAndPrintLayout does (layout missing, statement or template empty).
 std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId);
@@ -78,6 +82,11 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
 // The labels FillAndPrintLayout would send, filled and returned instead (blank ones left out);
 // reads the statement's rows only: the caller sends them and records the date of use.
 QStringList RenderLayoutLabels(
+    const TParametrosEtiquetaList& list, const QString& fixedSql, const PreparedLayout& layout);
+
+// The label the layout's first row would print, filled as FillAndPrintLayout fills it; nothing is
+// sent or recorded. Empty when the statement returns no row.
+QString FillFirstLabel(
     const TParametrosEtiquetaList& list, const QString& fixedSql, const PreparedLayout& layout);
 
 // ---- pieces of FillAndPrintLayout, also used by tests -----------------------------------------

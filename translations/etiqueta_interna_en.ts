@@ -293,6 +293,32 @@ Box recorded and not printed: </translation>
     </message>
 </context>
 <context>
+    <name>LabelPreview</name>
+    <message>
+        <source>O item não tem Layout de Etiqueta Interna.</source>
+        <translation>The item has no internal label layout.</translation>
+    </message>
+    <message>
+        <source>O SQL do Layout não retornou dados para o item.</source>
+        <translation>The layout&apos;s SQL returned no data for the item.</translation>
+    </message>
+    <message>
+        <source>Código de barras de exemplo: %1</source>
+        <translation>Sample bar code: %1</translation>
+    </message>
+    <message>
+        <source>Comandos não desenhados: %1</source>
+        <translation>Commands not drawn: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LabelPreviewPane</name>
+    <message>
+        <source>Pré-visualização</source>
+        <translation>Preview</translation>
+    </message>
+</context>
+<context>
     <name>Library</name>
     <message>
         <source>O módulo de etiquetas não está iniciado.</source>
@@ -1017,6 +1043,14 @@ If there is no default printer, install one or print directly to the printer&apo
         <source>Falhou</source>
         <translation>Failed</translation>
     </message>
+    <message>
+        <source>%1: %2 × %3 pontos</source>
+        <translation>%1: %2 × %3 dots</translation>
+    </message>
+    <message>
+        <source>O arquivo não tem imagem que a impressora desenhe.</source>
+        <translation>The file holds no image the printer would draw.</translation>
+    </message>
 </context>
 <context>
     <name>TF_ImpressaoEtiquetaInternaJustificativa</name>
@@ -1235,6 +1269,33 @@ If there is no default printer, install one or print directly to the printer&apo
     <message>
         <source>Fechar a tela</source>
         <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>ZplRenderer</name>
+    <message>
+        <source>Código de barras %1 sem dados.</source>
+        <translation>%1 bar code without data.</translation>
+    </message>
+    <message>
+        <source>Código de barras %1 recusado: %2</source>
+        <translation>%1 bar code refused: %2</translation>
+    </message>
+    <message>
+        <source>Imagem %1 não carregada na impressora.</source>
+        <translation>Image %1 not loaded in the printer.</translation>
+    </message>
+    <message>
+        <source>Código de barras %1 não desenhado na pré-visualização.</source>
+        <translation>Bar code %1 not drawn in the preview.</translation>
+    </message>
+    <message>
+        <source>A etiqueta (%1 × %2 pontos) é maior que o máximo da impressora (%3 × %4 pontos a %5 dpi).</source>
+        <translation>The label (%1 × %2 dots) is larger than the printer&apos;s maximum (%3 × %4 dots at %5 dpi).</translation>
+    </message>
+    <message>
+        <source>Sem memória para desenhar a etiqueta.</source>
+        <translation>Not enough memory to draw the label.</translation>
     </message>
 </context>
 <context>

@@ -293,6 +293,32 @@ Caja registrada y no impresa: </translation>
     </message>
 </context>
 <context>
+    <name>LabelPreview</name>
+    <message>
+        <source>O item não tem Layout de Etiqueta Interna.</source>
+        <translation>El ítem no tiene Layout de Etiqueta Interna.</translation>
+    </message>
+    <message>
+        <source>O SQL do Layout não retornou dados para o item.</source>
+        <translation>El SQL del Layout no devolvió datos para el ítem.</translation>
+    </message>
+    <message>
+        <source>Código de barras de exemplo: %1</source>
+        <translation>Código de barras de ejemplo: %1</translation>
+    </message>
+    <message>
+        <source>Comandos não desenhados: %1</source>
+        <translation>Comandos no dibujados: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LabelPreviewPane</name>
+    <message>
+        <source>Pré-visualização</source>
+        <translation>Vista previa</translation>
+    </message>
+</context>
+<context>
     <name>Library</name>
     <message>
         <source>O módulo de etiquetas não está iniciado.</source>
@@ -1017,6 +1043,14 @@ Si no existe una impresora predeterminada, instale una o imprima directamente en
         <source>Falhou</source>
         <translation>Falló</translation>
     </message>
+    <message>
+        <source>%1: %2 × %3 pontos</source>
+        <translation>%1: %2 × %3 puntos</translation>
+    </message>
+    <message>
+        <source>O arquivo não tem imagem que a impressora desenhe.</source>
+        <translation>El archivo no tiene imagen que la impresora dibuje.</translation>
+    </message>
 </context>
 <context>
     <name>TF_ImpressaoEtiquetaInternaJustificativa</name>
@@ -1235,6 +1269,33 @@ Si no existe una impresora predeterminada, instale una o imprima directamente en
     <message>
         <source>Fechar a tela</source>
         <translation>Cerrar la ventana</translation>
+    </message>
+</context>
+<context>
+    <name>ZplRenderer</name>
+    <message>
+        <source>Código de barras %1 sem dados.</source>
+        <translation>Código de barras %1 sin datos.</translation>
+    </message>
+    <message>
+        <source>Código de barras %1 recusado: %2</source>
+        <translation>Código de barras %1 rechazado: %2</translation>
+    </message>
+    <message>
+        <source>Imagem %1 não carregada na impressora.</source>
+        <translation>Imagen %1 no cargada en la impresora.</translation>
+    </message>
+    <message>
+        <source>Código de barras %1 não desenhado na pré-visualização.</source>
+        <translation>Código de barras %1 no dibujado en la vista previa.</translation>
+    </message>
+    <message>
+        <source>A etiqueta (%1 × %2 pontos) é maior que o máximo da impressora (%3 × %4 pontos a %5 dpi).</source>
+        <translation>La etiqueta (%1 × %2 puntos) es mayor que el máximo de la impresora (%3 × %4 puntos a %5 dpi).</translation>
+    </message>
+    <message>
+        <source>Sem memória para desenhar a etiqueta.</source>
+        <translation>Sin memoria para dibujar la etiqueta.</translation>
     </message>
 </context>
 <context>

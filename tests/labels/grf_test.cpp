@@ -1,5 +1,6 @@
 // The image upload windows against a database cloned from the template, with packages of
 // their own, a PORT.INI in a temporary working folder, and ports that capture what is sent.
+#include "labels/LabelPreviewPane.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -120,6 +122,7 @@ private Q_SLOTS:
     void everyFileFailsAtABadPort_data();
     void everyFileFailsAtABadPort();
     void logFailureAfterTheFileWasSent();
+    void currentFileDrawnAsPrinted();
 
 private:
     void keyList99(const QList<double>& layouts);
@@ -562,6 +565,37 @@ void GrfTest::logFailureAfterTheFileWasSent()
     QFile port(out);
     QVERIFY(port.open(QIODevice::ReadOnly));
     QCOMPARE(port.readAll(), kMarca);
+}
+
+// The file window draws the current file's image as the printer will: LOGO.GRF is two rows of
+// 16 dots, the first eight dots of the first row and the last eight of the second black.
+void GrfTest::currentFileDrawnAsPrinted()
+{
+    writePortIni(QStringLiteral("LPT1"));
+    keyList99({ 9201 });
+    openWindow();
+    QImage logo, marca;
+    QString logoText;
+    QVERIFY(arquivos([&](TF_ImpressaoEtiquetaInternaGRF_Enviar& files) {
+        files.grdArquivos->setCurrentIndex(files.grdArquivos->model()->index(0, 0));
+        logo = files.imgArquivo->image();
+        logoText = files.lblArquivo->text();
+        files.grdArquivos->setCurrentIndex(files.grdArquivos->model()->index(1, 0));
+        marca = files.imgArquivo->image();
+    }));
+    QCOMPARE(logo.size(), QSize(16, 2));
+    for (int x = 0; x < 16; ++x) {
+        QCOMPARE(qGray(logo.pixel(x, 0)) < 128, x < 8);
+        QCOMPARE(qGray(logo.pixel(x, 1)) < 128, x >= 8);
+    }
+    QCOMPARE(logoText, QString::fromUtf8("R:LOGO.GRF: 16 × 2 pontos"));
+    // MARCA.GRF: A5 on both rows.
+    QCOMPARE(marca.size(), QSize(8, 2));
+    for (int x = 0; x < 8; ++x)
+        QCOMPARE(qGray(marca.pixel(x, 1)) < 128, ((0xA5 >> (7 - x)) & 1) == 1);
+    // Drawing sends and logs nothing.
+    QCOMPARE(
+        scalar(QStringLiteral("SELECT count(*) FROM velox_pcp.arquivos_grf_impressao")), QStringLiteral("0"));
 }
 
 QTEST_MAIN(GrfTest)
