@@ -1,11 +1,10 @@
-#include "shell/Library.h"
+#include "plugin/Library.h"
 
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
-#include "lookup/LookupDemo.h"
 #include "reports/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
@@ -198,12 +197,6 @@ __attribute__((visibility("default"))) void Ex_F_ImpressaoEtiquetaInterna(void*,
         requireStarted();
         if (!haveWidgets())
             throw app::Error(QCoreApplication::translate("Library", "O processo não tem QApplication: a janela não pode ser aberta."));
-        // A demonstration host can ask for a lookup dialog instead of the main window.
-        const QString lookupDemo = DataModule_Library->Database1->param(lookup::DemoParameter);
-        if (!lookupDemo.isEmpty()) {
-            OpenLookupDemo(lookupDemo);
-            return;
-        }
         auto* window = new TF_ImpressaoEtiquetaInterna();
         F_ImpressaoEtiquetaInterna = window;
         // When the current window goes, a window still open (modeless, opened earlier) becomes
