@@ -7,6 +7,8 @@
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "reports/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/Errors.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/Globals.h"
@@ -132,6 +134,11 @@ void InitializeLibrary()
         writeToStandardError("start-up", "the process has no QApplication: windows are not available");
     }
     DataModule_Library = new TDataModule_Library();
+    // A workstation without its settings file works on the defaults; the file looked for is named.
+    if (const QString problem = app::settingsFileProblem(); !problem.isEmpty()) {
+        writeToStandardError("start-up", problem.toLocal8Bit().constData());
+        app::logLine(problem);
+    }
 
     // The module's date format, its own and not the host's.
     shell::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
