@@ -11,7 +11,7 @@ cmd=("$BUILD_DIR/etiqueta_host" --plugin "$BUILD_DIR/libetiqueta_interna.so" "$@
 args=("$@")
 for ((i = 0; i < ${#args[@]}; ++i)); do
   if [ "${args[i]}" = --pesquisa ]; then
-    cmd=("$BUILD_DIR/etiqueta_lookup_demo" "${args[i + 1]:-}" "$conninfo")
+    cmd=("$BUILD_DIR/demo/etiqueta_lookup_demo" "${args[i + 1]:-}" "$conninfo")
   fi
 done
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
