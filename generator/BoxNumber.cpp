@@ -1,6 +1,6 @@
 #include "generator/BoxNumber.h"
 
-#include "generator/U_GeraEtiquetaProducao.h"
+#include "generator/TEtiqueta.h"
 #include "output/U_EtiquetaZPL.h"
 #include "platform/db/Database.h"
 #include "shell/Globals.h"

@@ -1,6 +1,6 @@
 #include "generator/LabelParameters.h"
 
-#include "generator/U_GeraEtiquetaProducao.h"
+#include "generator/TEtiqueta.h"
 #include "output/U_EtiquetaZPL.h"
 #include "shell/SharedRoutines.h"
 

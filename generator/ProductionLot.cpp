@@ -1,7 +1,7 @@
 #include "generator/ProductionLot.h"
 
 #include "generator/BoxNumber.h"
-#include "generator/U_GeraEtiquetaProducao.h"
+#include "generator/TEtiqueta.h"
 #include "output/U_EtiquetaZPL.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"

@@ -57,8 +57,6 @@ bool isExempt(const QString& numeroCaixa) { return numeroCaixa.toUpper() == QLat
 
 } // namespace
 
-QDateTime DataHoraZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
-
 // ---- creation ---------------------------------------------------------------------------------
 
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& job, bool etiquetaInterna)

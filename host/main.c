@@ -2,13 +2,11 @@
  * module, loads the module and calls its three exports, as the plant's application does.
  *
  *   etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [--inconsistencia]
- *                 [--pesquisa 1|2|5|5R] [--preview LAYOUT_ID ITEM_ID FILE.png] [CONNINFO]
+ *                 [--preview LAYOUT_ID ITEM_ID FILE.png] [CONNINFO]
  *
  * CONNINFO is a libpq connection string (default: $ETIQUETA_DB). The plug-in defaults to
  * libetiqueta_interna.so in the folder of this program. A modeless window cannot outlive this
  * program (it has no event loop of its own): the call returns and the module is released.
- * --pesquisa hands the session parameter "LOOKUP DEMO" to the module, whose window call then opens
- * that lookup dialog on the demo data instead of the main window and prints what it returned.
  * --preview runs etiqueta_preview (beside this program) to render a layout for a schedule item to
  * a PNG file with the module's own start-up, and exits with its status. */
 #include <dlfcn.h>
@@ -27,7 +25,7 @@ static void usage(FILE* out)
 {
     fprintf(out,
             "usage: etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [--inconsistencia]\n"
-            "                     [--pesquisa 1|2|5|5R] [--preview LAYOUT_ID ITEM_ID FILE.png] [CONNINFO]\n"
+            "                     [--preview LAYOUT_ID ITEM_ID FILE.png] [CONNINFO]\n"
             "  CONNINFO   libpq connection string (default: $ETIQUETA_DB)\n"
             "  --plugin   the module (default: libetiqueta_interna.so beside this program)\n"
             "  --language user-interface language handed to the module: 1 Portuguese, 2 Spanish, 3 English (default 1)\n"
@@ -35,10 +33,6 @@ static void usage(FILE* out)
             "  --modeless open the window modelessly (the call returns at once)\n"
             "  --inconsistencia  record demo accounting inconsistencies in the session, so that\n"
             "             the next label reversal fails its accounting check and opens the report\n"
-            "  --pesquisa open a lookup dialog on the demo data instead of the main window and print\n"
-            "             what it returns: 1 products (search box and modes), 2 production lines\n"
-            "             (column, operator, value), 5 products (one match accepts at once),\n"
-            "             5R production lines with ticks and the active/inactive filter\n"
             "  --preview  render the layout for the schedule item to a PNG file (nothing is recorded or\n"
             "             printed) and list the commands the picture leaves out\n");
 }
@@ -131,7 +125,6 @@ int main(int argc, char** argv)
     const char* conninfo = NULL;
     int modal = 1;
     int inconsistencies = 0;
-    const char* lookup = NULL;
     char** preview = NULL; /* LAYOUT_ID ITEM_ID FILE.png */
 
     for (int i = 1; i < argc; ++i) {
@@ -143,8 +136,7 @@ int main(int argc, char** argv)
             modal = 0;
         } else if (strcmp(a, "--inconsistencia") == 0) {
             inconsistencies = 1;
-        } else if (strcmp(a, "--plugin") == 0 || strcmp(a, "--language") == 0 || strcmp(a, "--company") == 0
-                   || strcmp(a, "--pesquisa") == 0) {
+        } else if (strcmp(a, "--plugin") == 0 || strcmp(a, "--language") == 0 || strcmp(a, "--company") == 0) {
             if (i + 1 >= argc) {
                 fprintf(stderr, "etiqueta_host: %s needs a value\n", a);
                 usage(stderr);
@@ -153,8 +145,6 @@ int main(int argc, char** argv)
             const char* v = argv[++i];
             if (strcmp(a, "--plugin") == 0)
                 plugin = v;
-            else if (strcmp(a, "--pesquisa") == 0)
-                lookup = v;
             else if (strcmp(a, "--language") == 0)
                 language = v;
             else
@@ -177,12 +167,6 @@ int main(int argc, char** argv)
             usage(stderr);
             return 2;
         }
-    }
-    if (lookup != NULL && strcmp(lookup, "1") != 0 && strcmp(lookup, "2") != 0 && strcmp(lookup, "5") != 0
-        && strcmp(lookup, "5R") != 0 && strcmp(lookup, "5r") != 0) {
-        fprintf(stderr, "etiqueta_host: --pesquisa takes 1, 2, 5 or 5R\n");
-        usage(stderr);
-        return 2;
     }
     if (conninfo == NULL)
         conninfo = getenv("ETIQUETA_DB");
@@ -213,7 +197,6 @@ int main(int argc, char** argv)
     }
     if (put_parameter(conn, "LANGUAGE", language, 1) != 0
         || put_parameter(conn, "DEFAULT COMPANY", company, 2) != 0
-        || (lookup && put_parameter(conn, "LOOKUP DEMO", lookup, 3) != 0)
         || (inconsistencies && put_inconsistencies(conn) != 0)) {
         PQfinish(conn);
         return 1;

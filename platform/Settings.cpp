@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace app {
@@ -10,6 +11,19 @@ QString settingsPath()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     return QStringLiteral("/etc/etiqueta_interna/etiqueta_interna.ini");
+}
+
+QString settingsFileProblem()
+{
+    const QString path = settingsPath();
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("settings file %1 not found (set ETIQUETA_SETTINGS or install it there); "
+                              "built-in defaults are in use")
+            .arg(path);
+    if (!file.isFile() || !file.isReadable())
+        return QStringLiteral("settings file %1 cannot be read; built-in defaults are in use").arg(path);
+    return {};
 }
 
 QVariant setting(const QString& key, const QVariant& def)

@@ -8,6 +8,9 @@
 namespace app {
 
 QString settingsPath();
+// A line naming the settings file when it cannot be read (the defaults are then in use), else
+// empty. Start-up reports it.
+QString settingsFileProblem();
 // Value of "group/key" in the settings file, or def when absent.
 QVariant setting(const QString& key, const QVariant& def = {});
 

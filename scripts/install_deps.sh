@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the demo need (only what is missing).
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools
-      libpq-dev libcups2-dev cups-daemon cups-client postgresql-15 postgresql-client-15 poppler-utils xvfb xauth fonts-liberation zbar-tools libzint-dev)
+      libpq-dev libcups2-dev cups-daemon cups-client postgresql-15 postgresql-client-15 poppler-utils xvfb xauth fonts-liberation zbar-tools
+      libzint-dev dpkg-dev lintian)
 # Node.js renders printed labels in the tests; a machine may already have its own.
 command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)
 missing=()

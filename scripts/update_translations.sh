@@ -15,5 +15,5 @@ for lang in es en; do
   ts="translations/etiqueta_interna_$lang.ts"
   [ "$out" = "$ROOT/translations" ] || cp "$ts" "$out/"
   "$LUPDATE" -silent -locations none -no-obsolete -I "$ROOT" -source-language pt_BR -target-language "$lang" \
-    platform shell output generator labels reports lookup -ts "$out/$(basename "$ts")"
+    platform shell output generator labels reports lookup plugin -ts "$out/$(basename "$ts")"
 done

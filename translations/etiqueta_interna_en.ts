@@ -1408,10 +1408,6 @@ If there is no default printer, install one or print directly to the printer&apo
 <context>
     <name>lookup</name>
     <message>
-        <source>Pesquisa de demonstração desconhecida: %1 (use 1, 2, 5 ou 5R).</source>
-        <translation>Unknown demonstration search: %1 (use 1, 2, 5 or 5R).</translation>
-    </message>
-    <message>
         <source>Operador de pesquisa desconhecido: %1</source>
         <translation>Unknown search operator: %1</translation>
     </message>

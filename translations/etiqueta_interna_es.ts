@@ -1408,10 +1408,6 @@ Si no existe una impresora predeterminada, instale una o imprima directamente en
 <context>
     <name>lookup</name>
     <message>
-        <source>Pesquisa de demonstração desconhecida: %1 (use 1, 2, 5 ou 5R).</source>
-        <translation>Búsqueda de demostración desconocida: %1 (use 1, 2, 5 o 5R).</translation>
-    </message>
-    <message>
         <source>Operador de pesquisa desconhecido: %1</source>
         <translation>Operador de búsqueda desconocido: %1</translation>
     </message>

@@ -5,7 +5,10 @@
 #   check_layers.sh COMPILER LAYER_VIEWS_DIR [SOURCE_DIR]
 set -euo pipefail
 cxx="$1"; views="$2"; sources="${3:-}"
-order=(platform shell output generator labels reports lookup)
+# The folders of the layers, lowest first; the lookup demo program's view comes last (it is no
+# layer of the plug-in and may reach the lookup layer only).
+folders=(platform shell output generator labels reports lookup plugin)
+layers=("${folders[@]}" lookup_demo_dialogs)
 declare -A allowed=(
   [platform]="platform"
   [shell]="platform shell"
@@ -14,11 +17,13 @@ declare -A allowed=(
   [labels]="platform shell output generator labels"
   [reports]="platform shell reports"
   [lookup]="platform shell lookup"
+  [plugin]="platform shell output generator labels reports lookup plugin"
+  [lookup_demo_dialogs]="platform shell lookup"
 )
 probe="$(mktemp --suffix=.cpp)"; trap 'rm -f "$probe"' EXIT
 status=0
-for layer in "${order[@]}"; do
-  for folder in "${order[@]}"; do
+for layer in "${layers[@]}"; do
+  for folder in "${folders[@]}"; do
     header="$(cd "$views/plugin/$folder" && ls *.h | head -n1)"
     if [[ " ${allowed[$layer]} " == *" $folder "* ]]; then want=1; else want=0; fi
     printf '#if __has_include("%s/%s") != %s\n#error "%s sees %s wrongly"\n#endif\n' \

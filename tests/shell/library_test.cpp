@@ -4,7 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/Globals.h"
-#include "shell/Library.h"
+#include "plugin/Library.h"
 #include "shell/SharedRoutines.h"
 #include "shell/U_Datamodule_Library.h"
 #include "shell/U_Erro.h"

@@ -2,7 +2,7 @@
 // Entry points of the plug-in and its start-up. The three exports are the only symbols the
 // shared library makes visible; the host calls them on its UI thread.
 //
-// Start-up runs by itself when the library is loaded (dlopen): shell/LibraryLoad.cpp, compiled
+// Start-up runs by itself when the library is loaded (dlopen): plugin/LibraryLoad.cpp, compiled
 // into the shared library alone. A program that links the module's layers directly (the tests)
 // calls InitializeLibrary itself.
 

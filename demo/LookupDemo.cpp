@@ -1,12 +1,10 @@
-#include "lookup/LookupDemo.h"
+#include "demo/LookupDemo.h"
 
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/Errors.h"
-
-#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -69,7 +67,9 @@ std::optional<QStringList> openDemo(const QString& which)
             return std::nullopt;
         return *list;
     }
-    throw app::Error(QCoreApplication::translate("lookup", "Pesquisa de demonstração desconhecida: %1 (use 1, 2, 5 ou 5R).").arg(which));
+    // (the demo program has no translations)
+    throw app::Error(
+        QStringLiteral("Pesquisa de demonstração desconhecida: %1 (use 1, 2, 5 ou 5R).").arg(which));
 }
 
 } // namespace

@@ -1,13 +1,14 @@
-#include "shell/Library.h"
+#include "plugin/Library.h"
 
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
-#include "lookup/LookupDemo.h"
 #include "reports/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/Errors.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/Globals.h"
@@ -133,6 +134,11 @@ void InitializeLibrary()
         writeToStandardError("start-up", "the process has no QApplication: windows are not available");
     }
     DataModule_Library = new TDataModule_Library();
+    // A workstation without its settings file works on the defaults; the file looked for is named.
+    if (const QString problem = app::settingsFileProblem(); !problem.isEmpty()) {
+        writeToStandardError("start-up", problem.toLocal8Bit().constData());
+        app::logLine(problem);
+    }
 
     // The module's date format, its own and not the host's.
     shell::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -198,12 +204,6 @@ __attribute__((visibility("default"))) void Ex_F_ImpressaoEtiquetaInterna(void*,
         requireStarted();
         if (!haveWidgets())
             throw app::Error(QCoreApplication::translate("Library", "O processo não tem QApplication: a janela não pode ser aberta."));
-        // A demonstration host can ask for a lookup dialog instead of the main window.
-        const QString lookupDemo = DataModule_Library->Database1->param(lookup::DemoParameter);
-        if (!lookupDemo.isEmpty()) {
-            OpenLookupDemo(lookupDemo);
-            return;
-        }
         auto* window = new TF_ImpressaoEtiquetaInterna();
         F_ImpressaoEtiquetaInterna = window;
         // When the current window goes, a window still open (modeless, opened earlier) becomes

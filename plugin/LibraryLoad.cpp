@@ -1,5 +1,5 @@
 // Start-up at load: compiled into the shared library alone, so that only dlopen starts the module.
-#include "shell/Library.h"
+#include "plugin/Library.h"
 
 namespace {
 
