@@ -22,9 +22,13 @@ class QLabel;
 class QTableView;
 class QToolButton;
 
+// The file name under which a sales-order item's label art is written: ours, with the stored
+// name's extension only when it is an image or document type of a short list.
+QString LabelArtFileName(double salesOrderItem, const QString& storedName);
+
 // A history row as the reversal reads it.
 struct HistoryRow {
-    int row = -1;        // position in the history list (for setHistoryMark)
+    int row = -1; // position in the history list (for setHistoryMark)
     QVariantHash fields; // upper-case field name → value
     QVariant value(const QString& field) const { return fields.value(field.toUpper()); }
 };
@@ -42,7 +46,7 @@ public:
     QToolButton* btnCarregarGRF = nullptr;
     QWidget* Panel1 = nullptr;
     QComboBox* Combo_Empresa = nullptr; // the production line, over Q_Empresa
-    QDateEdit* cxDateEdit1 = nullptr;   // the schedule date
+    QDateEdit* cxDateEdit1 = nullptr; // the schedule date
     ScheduleTreeView* cxGrid1 = nullptr; // schedule rows; each expands to its history table
     QWidget* Panel2 = nullptr;
     QToolButton* b_ConsultaEtiqueta = nullptr;
@@ -54,8 +58,8 @@ public:
     // ---- child windows ----
     // Each shows its window modally and returns when it closes; an exception means the window
     // ended with an error. While one is empty its action stops after its own steps.
-    std::function<void()> showPrintRun;    // TF_ImpressaoEtiquetaInternaDetalhe
-    std::function<void()> showReversal;    // TF_ImpressaoEtiquetaInternaJustificativa
+    std::function<void()> showPrintRun; // TF_ImpressaoEtiquetaInternaDetalhe
+    std::function<void()> showReversal; // TF_ImpressaoEtiquetaInternaJustificativa
     std::function<void()> showImageUpload; // TF_ImpressaoEtiquetaInternaGRF (layouts in key list 99)
 
     // ---- handlers (the controls run them through ui::guard; errors propagate when called) ----
@@ -122,9 +126,9 @@ private:
     void showDetail(const QModelIndex& index);
     void updatePlannedColumn();
 
-    RecordList lines_;    // Q_Empresa
+    RecordList lines_; // Q_Empresa
     RecordList schedule_; // Q_EtiquetaInterna
-    RecordList history_;  // Q_EtiquetaInternaItem
+    RecordList history_; // Q_EtiquetaInternaItem
     ScheduleModel* scheduleModel_ = nullptr;
     Qt::FocusReason dateExitReason_ = Qt::OtherFocusReason;
 };

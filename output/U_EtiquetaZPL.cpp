@@ -204,12 +204,13 @@ bool startsWithAt(const QString& s, qsizetype at, QLatin1String token)
 
 QString hexEscape(QChar c, QChar indicator)
 {
-    return QString(indicator) + QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    return QString(indicator)
+        + QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 // Field data (after ^FD or ^FV up to ^FS) that holds values with the printer's prefixes is written
 // with the field hexadecimal indicator (^FH): the value prints as it is and cannot end the field
-// or start a command.
+// or start a command. A value outside field data loses its prefixes.
 class LabelWriter {
 public:
     void add(const Piece& piece)
@@ -218,10 +219,15 @@ public:
             addTemplateText(piece.text);
             return;
         }
-        if (inField_)
+        if (inField_) {
             field_.push_back(piece);
-        else
-            out_ += piece.text;
+        } else {
+            // Outside field data a value stands in a command's parameters: without the
+            // prefixes it cannot start a command of its own.
+            QString inert = piece.text;
+            inert.remove(QLatin1Char('^')).remove(QLatin1Char('~'));
+            out_ += inert;
+        }
         check();
     }
     QString finish()
@@ -238,7 +244,9 @@ private:
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text.at(i) != QLatin1Char('^'))
                 continue;
-            if (!inField_ && (startsWithAt(text, i, QLatin1String("^FD")) || startsWithAt(text, i, QLatin1String("^FV")))) {
+            if (!inField_
+                && (startsWithAt(text, i, QLatin1String("^FD"))
+                    || startsWithAt(text, i, QLatin1String("^FV")))) {
                 out_ += text.mid(from, i - from);
                 fieldStart_ = out_.size();
                 out_ += text.mid(i, 3);
@@ -282,10 +290,12 @@ private:
                 if (p.value)
                     continue;
                 qsizetype end = 0;
-                while (end < p.text.size() && p.text.at(end) != QLatin1Char('^') && p.text.at(end) != QLatin1Char('~'))
+                while (end < p.text.size() && p.text.at(end) != QLatin1Char('^')
+                    && p.text.at(end) != QLatin1Char('~'))
                     ++end;
                 const bool prefixFound = end < p.text.size();
-                p.text = p.text.left(end).replace(indicator, hexEscape(indicator, indicator)) + p.text.mid(end);
+                p.text
+                    = p.text.left(end).replace(indicator, hexEscape(indicator, indicator)) + p.text.mid(end);
                 if (prefixFound)
                     break;
             }
@@ -312,7 +322,8 @@ private:
             size += p.text.size();
         if (size > kMaxLabelSize)
             throw app::Error(QCoreApplication::translate("EtiquetaZPL",
-                "A etiqueta preenchida passou de %1 MB. Verifique o Layout de Etiqueta e os dados da etiqueta.")
+                "A etiqueta preenchida passou de %1 MB. Verifique o Layout de Etiqueta e os dados da "
+                "etiqueta.")
                                  .arg(kMaxLabelSize / (1024 * 1024)));
     }
 
@@ -391,8 +402,9 @@ std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
         q.bindFloat(QStringLiteral("ID_LAYOUT_EXP"), layoutId);
         q.open();
         if (q.eof())
-            throw app::Error(
-                QCoreApplication::translate("EtiquetaZPL", "Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
+            throw app::Error(QCoreApplication::translate(
+                "EtiquetaZPL", "Layout Etiqueta (%1) não localizado. Por favor verifique.")
+                                 .arg(id));
         prepared->sql = q.field(QStringLiteral("SQL")).toString();
         zpl203 = q.field(QStringLiteral("LAYOUT_ETIQUETA")).toString();
         zpl300 = q.field(QStringLiteral("LAYOUT_ETIQUETA_300dpi")).toString();
@@ -401,13 +413,13 @@ std::shared_ptr<const PreparedLayout> PrepareLayout(double layoutId)
 
     // 3. Checks; the layout's own statement must be filled in even when a fixed one is given.
     if (text::trimBlanks(prepared->sql).isEmpty())
-        throw app::Error(
-            QCoreApplication::translate("EtiquetaZPL", "O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
-                .arg(id));
+        throw app::Error(QCoreApplication::translate(
+            "EtiquetaZPL", "O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.")
+                             .arg(id));
     const auto emptyTemplate = [&](const QString& dpi) {
-        return app::Error(
-            QCoreApplication::translate("EtiquetaZPL", "O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
-                .arg(dpi, id));
+        return app::Error(QCoreApplication::translate(
+            "EtiquetaZPL", "O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
+                              .arg(dpi, id));
     };
     if (resolution == QLatin1String("1") && text::trimBlanks(zpl203).isEmpty())
         throw emptyTemplate(QStringLiteral("203 dpi"));
@@ -448,8 +460,9 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
     // 5. Every parameter of the statement must be supplied by the printing routine.
     for (const QString& name : names)
         if (!list.GetParam(name))
-            throw app::Error(QCoreApplication::translate("EtiquetaZPL", "Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
-                                            "previsto na Rotina de Impressão")
+            throw app::Error(QCoreApplication::translate("EtiquetaZPL",
+                "Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não "
+                "previsto na Rotina de Impressão")
                                  .arg(name, id));
 
     // 6. Binding, always as bind values.
@@ -466,9 +479,9 @@ bool FillAndPrintLayout(const TParametrosEtiquetaList& list, const QString& port
             }
         }
         if (!ok)
-            throw app::Error(
-                QCoreApplication::translate("EtiquetaZPL", "Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
-                    .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
+            throw app::Error(QCoreApplication::translate(
+                "EtiquetaZPL", "Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
+                                 .arg(name, ColumnText(p->valor), QString::number(p->tipoDados)));
     }
 
     // 7. One label per row.

@@ -5,7 +5,9 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 conninfo="${1:?usage: run_host.sh CONNINFO [options]}"; shift
 export ETIQUETA_SETTINGS="${ETIQUETA_SETTINGS:-$ROOT/config/etiqueta_interna.ini}"
-cmd=("$BUILD_DIR/etiqueta_host" --plugin "$BUILD_DIR/libetiqueta_interna.so" "$@" "$conninfo")
+# The connection string goes through the environment, not the process list.
+export ETIQUETA_DB="$conninfo"
+cmd=("$BUILD_DIR/etiqueta_host" --plugin "$BUILD_DIR/libetiqueta_interna.so" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
   echo "No display: the window opens on a virtual X server (xvfb-run)." >&2
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "${cmd[@]}"

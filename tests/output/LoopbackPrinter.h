@@ -21,11 +21,12 @@
 class LoopbackPrinter {
 public:
     enum class Mode {
-        Receive,      // reads until the sender closes
-        ReceiveEach,  // takes one connection after another (a label each), keeps each one's bytes
-        CloseAtOnce,  // accepts and closes without reading
-        Stall,        // accepts and never reads
-        BacklogFull,  // never accepts; one queued connection fills the backlog
+        Receive, // reads until the sender closes
+        ReceiveEach, // takes one connection after another (a label each), keeps each one's bytes
+        CloseAtOnce, // accepts and closes without reading
+        Stall, // accepts and never reads
+        BacklogFull, // never accepts; one queued connection fills the backlog
+        Drip, // reads 4 KiB every 100 ms: always taking a little, never stalling
     };
 
     // What the printer answers to ~HS.
@@ -38,15 +39,21 @@ public:
             return {};
         const auto flag = [status](Status s) { return status == s ? '1' : '0'; };
         QByteArray answer;
-        answer += "\x02" "030," + QByteArray(1, flag(Status::PaperOut)) + ',' + flag(Status::Paused)
-            + ",1245,000," + flag(Status::BufferFull) + ",0,0,000,0,0,0\x03\r\n";
-        answer += "\x02" "001,0," + QByteArray(1, flag(Status::HeadOpen)) + ',' + flag(Status::RibbonOut)
+        answer += "\x02"
+                  "030,"
+            + QByteArray(1, flag(Status::PaperOut)) + ',' + flag(Status::Paused) + ",1245,000,"
+            + flag(Status::BufferFull) + ",0,0,000,0,0,0\x03\r\n";
+        answer += "\x02"
+                  "001,0,"
+            + QByteArray(1, flag(Status::HeadOpen)) + ',' + flag(Status::RibbonOut)
             + ",0,2,6,0,00000000,1,000\x03\r\n";
-        answer += "\x02" "1234,0\x03\r\n";
+        answer += "\x02"
+                  "1234,0\x03\r\n";
         return answer;
     }
 
-    explicit LoopbackPrinter(Mode mode) : mode_(mode)
+    explicit LoopbackPrinter(Mode mode)
+        : mode_(mode)
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (mode != Mode::Receive) {
@@ -144,6 +151,21 @@ private:
         if (mode_ == Mode::Stall) {
             while (!stop_)
                 ::usleep(20000);
+            ::close(c);
+            return;
+        }
+        if (mode_ == Mode::Drip) {
+            char drop[4096];
+            for (;;) {
+                for (int slept = 0; slept < 100 && !stop_; slept += 20)
+                    ::usleep(20000);
+                if (stop_ || !waitReadable(c))
+                    break;
+                const ssize_t n = ::read(c, drop, sizeof drop);
+                if (n <= 0)
+                    break;
+                data_.append(drop, n);
+            }
             ::close(c);
             return;
         }
