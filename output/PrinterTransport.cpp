@@ -375,10 +375,15 @@ namespace {
                 return fail(where(), EBADF);
             const int timeout = writeTimeoutMs();
             const auto deadline = Clock::now() + std::chrono::milliseconds(sendDeadlineMs());
-            if (int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), true, timeout, deadline))
+            if (int e
+                = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), true, timeout, deadline)) {
+                discardUnsent();
                 return fail(where(), e);
-            if (const int e = waitAcknowledged(timeout, deadline))
+            }
+            if (const int e = waitAcknowledged(timeout, deadline)) {
+                discardUnsent();
                 return fail(where(), e);
+            }
             return true;
         }
 
@@ -395,6 +400,14 @@ namespace {
 
     private:
         QString where() const { return QStringLiteral("tcp://%1:%2").arg(host_).arg(port_); }
+
+        // After a failed send the close resets the connection: what the printer did not take yet
+        // is dropped, not delivered later to a run that counts the label as not printed.
+        void discardUnsent() const
+        {
+            const linger reset { 1, 0 };
+            ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
 
         static int connectWithin(int fd, const addrinfo* a, Clock::time_point deadline)
         {

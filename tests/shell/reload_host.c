@@ -1,4 +1,4 @@
-/* A host that loads the module, opens its window modelessly, unloads it, and does all that again
+/* A host that loads the module, opens its window modelessly twice, unloads it, and does all that again
  * on the same connection, as a host that reloads the module does. After each step it prints the
  * module's statements prepared on the session:
  *
@@ -51,6 +51,8 @@ int main(int argc, char** argv)
             return 1;
         }
         dbsync(NULL, conn, NULL);
+        /* The window's statements run a second time: the module prepares them. */
+        open_window(NULL, 0);
         open_window(NULL, 0);
         printf("round %d open %d\n", round, prepared(conn));
         lib_exit();
