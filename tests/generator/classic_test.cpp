@@ -1,4 +1,4 @@
-// Generator runs printing classic layouts: the label file written in the temporary folder and
+// Generator runs printing classic layouts: the label file written in the private folder and
 // sent to a file port, the Unicode direct send, each failure code with its messages, and the
 // second-copy mark around the print. No run leaves a label file behind.
 #include "generator/U_GeraEtiquetaProducao.h"
