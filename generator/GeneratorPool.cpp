@@ -1,5 +1,7 @@
 #include "generator/GeneratorPool.h"
 
+#include "output/PrinterTransport.h"
+
 #include "platform/Log.h"
 #include "platform/Settings.h"
 
@@ -348,6 +350,9 @@ int ShutdownGenerators()
     if (waitMs > 0)
         WaitForGenerators(waitMs);
     RequestGeneratorsTermination();
+    // What is still running ends its waits on printers at once, so the rest of the wait is
+    // bounded by the database's answers.
+    output::abortPortWaits(true);
     WaitForGenerators(-1);
     std::vector<std::thread> threads;
     {
@@ -367,6 +372,7 @@ int ShutdownGenerators()
         std::lock_guard lk(p.m);
         notPrinted = std::exchange(p.notPrintedAtExit, 0);
     }
+    output::abortPortWaits(false);
     p.shuttingDown.store(false);
     if (notPrinted > 0) {
         const QString text

@@ -11,6 +11,7 @@
 #include "output/U_EtiquetaZPL.h"
 #include "output/U_FormatacaoLayout.h"
 #include "platform/Errors.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Settings.h"
 #include "platform/Spooler.h"
 #include "platform/db/Database.h"
@@ -582,18 +583,6 @@ bool TGeraEtiquetaTesteira::PrintLabel(bool secundaria)
 namespace {
 
 // Deletes the label file this label created, on every way out.
-class OwnFile {
-public:
-    void take(const QString& name) { name_ = name; }
-    ~OwnFile()
-    {
-        if (!name_.isEmpty())
-            QFile::remove(name_);
-    }
-
-private:
-    QString name_;
-};
 
 } // namespace
 
@@ -613,26 +602,25 @@ QString ClassicLabelFileBase(const QString& numeroCaixa)
 
 bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& layout)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/VELOX/");
-    QDir().mkpath(folder);
-
     db::Database* database = &db::Database::require(dataBaseNameThread);
 
     bool printed = false;
     bool cancelled = false;
     bool unicode = false;
     QString fileName;
-    OwnFile ownFile;
+    app::PrivateFile file; // removed on every path
     QString noRowsMessage;
     QString unicodeFailure;
     try {
-        const QString base = folder + ClassicLabelFileBase(etiqueta.numeroCaixa);
+        const QString folder = app::privateFolder() + QLatin1Char('/');
+        const QString base = ClassicLabelFileBase(etiqueta.numeroCaixa);
         fileName = base;
-        for (int attempts = 0; QFile::exists(fileName); ++attempts) {
+        for (int attempts = 0;
+             QFileInfo::exists(folder + fileName) || QFileInfo(folder + fileName).isSymLink(); ++attempts) {
             if (attempts == 11)
                 throw app::Error(
                     QCoreApplication::translate("GeraEtiquetaProducao", "O arquivo %1 já existe!")
-                        .arg(fileName));
+                        .arg(folder + fileName));
             fileName = base + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyy_hh_mm_ss"));
         }
 
@@ -675,30 +663,25 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
                                 .arg(LayoutIdText(layoutId), list)
                                 .arg(names.size());
         } else {
-            QFile file(fileName);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            if (!file.create(fileName))
                 throw app::Error(QCoreApplication::translate(
                     "GeraEtiquetaProducao", "Não foi possível criar o arquivo %1: %2")
-                                     .arg(fileName, file.errorString()));
-            ownFile.take(fileName);
+                                     .arg(folder + fileName, file.errorString()));
             QString text;
             if (unicode) {
                 text = classic::LabelUnicodeText(data);
             } else {
                 for (const QString& line : classic::LabelLines(data)) {
-                    if (file.write(output::toAnsi(line.trimmed()) + "\r\n") < 0)
+                    if (!file.write(output::toAnsi(line.trimmed()) + "\r\n"))
                         throw app::Error(QCoreApplication::translate(
                             "GeraEtiquetaProducao", "Erro ao gravar o arquivo %1: %2")
-                                             .arg(fileName, file.errorString()));
+                                             .arg(file.path(), file.errorString()));
                 }
             }
             printed = true;
             try {
                 if (unicode)
                     SendTextToPort(text, etiqueta.portaImpressora);
-                else if (!file.flush())
-                    throw app::Error(file.errorString());
-                file.close();
             } catch (const std::exception& e) {
                 printed = false;
                 if (unicode)
@@ -740,7 +723,7 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
                 // The run's labels go to the queue as one job.
                 if (!spoolBatch_)
                     spoolBatch_ = std::make_unique<SpoolBatch>();
-                printed = spoolBatch_->send(fileName, report) == 0;
+                printed = spoolBatch_->send(file, report) == 0;
                 labelQueued_ = printed;
                 if (!printed && spoolBatch_->labels() == 0 && !queuedBoxes_.empty()) {
                     // A broken job takes the run's earlier labels with it: their boxes go back.
@@ -750,7 +733,7 @@ bool TGeraEtiquetaTesteira::PrintClassicLabel(double layoutId, const LayoutRow& 
                     CancelQueuedBoxes(left);
                 }
             } else {
-                printed = !SendFileToPort(fileName, etiqueta.portaImpressora, report);
+                printed = !SendFileToPort(file, etiqueta.portaImpressora, report);
             }
         } catch (...) {
             CancelLabel(QStringLiteral("04-Falha na impressão"));

@@ -18,8 +18,9 @@
 // programs; here the tests and bench/boxlabel_bench.cpp): no code of the module starts one. The
 // module's one caller is the internal label print run, whose internal-label jobs only print.
 //
-// Classic layouts are written to a label file in QDir::tempPath() + "/VELOX/" ("etiqueta_" + box
-// number, or that name with the time when it is taken) and sent from there, or, with a Unicode
+// Classic layouts are written to a label file in the user's private folder (platform/
+// PrivateFiles.h; "etiqueta_" + box number, or that name with the time when it is taken) and
+// sent from the open file, or, with a Unicode
 // field, sent as one text. A label that fails after rendering began is cancelled
 // (CancelProductionLabel) with its failure code; the label file is deleted on every path.
 //

@@ -4,7 +4,9 @@
  *   etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [--inconsistencia]
  *                 [--preview LAYOUT_ID ITEM_ID FILE.png] [CONNINFO]
  *
- * CONNINFO is a libpq connection string (default: $ETIQUETA_DB). The plug-in defaults to
+ * CONNINFO is a libpq connection string (default: $ETIQUETA_DB, else libpq's own environment:
+ * PGSERVICE, PGHOST, PGDATABASE, with the password from PGPASSFILE or ~/.pgpass); an argument is
+ * visible to every local user in the process list, so a password never belongs in it. The plug-in defaults to
  * libetiqueta_interna.so in the folder of this program. A modeless window cannot outlive this
  * program (it has no event loop of its own): the call returns and the module is released.
  * --preview runs etiqueta_preview (beside this program) to render a layout for a schedule item to
@@ -24,17 +26,19 @@ typedef void (*LibExitFn)(void);
 static void usage(FILE* out)
 {
     fprintf(out,
-            "usage: etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [--inconsistencia]\n"
-            "                     [--preview LAYOUT_ID ITEM_ID FILE.png] [CONNINFO]\n"
-            "  CONNINFO   libpq connection string (default: $ETIQUETA_DB)\n"
-            "  --plugin   the module (default: libetiqueta_interna.so beside this program)\n"
-            "  --language user-interface language handed to the module: 1 Portuguese, 2 Spanish, 3 English (default 1)\n"
-            "  --company  current company handed to the module (default 1)\n"
-            "  --modeless open the window modelessly (the call returns at once)\n"
-            "  --inconsistencia  record demo accounting inconsistencies in the session, so that\n"
-            "             the next label reversal fails its accounting check and opens the report\n"
-            "  --preview  render the layout for the schedule item to a PNG file (nothing is recorded or\n"
-            "             printed) and list the commands the picture leaves out\n");
+        "usage: etiqueta_host [--plugin PATH] [--language N] [--company N] [--modeless] [--inconsistencia]\n"
+        "                     [--preview LAYOUT_ID ITEM_ID FILE.png] [CONNINFO]\n"
+        "  CONNINFO   libpq connection string (default: $ETIQUETA_DB, else PGSERVICE/PGHOST/PGDATABASE\n"
+        "             as libpq reads them); a password here is visible in the process list\n"
+        "  --plugin   the module (default: libetiqueta_interna.so beside this program)\n"
+        "  --language user-interface language handed to the module: 1 Portuguese, 2 Spanish, 3 English "
+        "(default 1)\n"
+        "  --company  current company handed to the module (default 1)\n"
+        "  --modeless open the window modelessly (the call returns at once)\n"
+        "  --inconsistencia  record demo accounting inconsistencies in the session, so that\n"
+        "             the next label reversal fails its accounting check and opens the report\n"
+        "  --preview  render the layout for the schedule item to a PNG file (nothing is recorded or\n"
+        "             printed) and list the commands the picture leaves out\n");
 }
 
 /* libetiqueta_interna.so in the folder of this program. */
@@ -65,8 +69,13 @@ static int run_preview(char** args, const char* language, const char* company, c
         return 1;
     }
     strcpy(slash, "/etiqueta_preview");
+    /* The connection string travels in the environment, never in the process list. */
+    if (conninfo[0] != '\0' && setenv("ETIQUETA_DB", conninfo, 1) != 0) {
+        fprintf(stderr, "etiqueta_host: cannot pass the connection to etiqueta_preview\n");
+        return 1;
+    }
     char* argv[] = {exe, "--language", (char*)language, "--company", (char*)company,
-                    args[0], args[1], args[2], (char*)conninfo, NULL};
+                    args[0], args[1], args[2], NULL};
     execv(exe, argv);
     fprintf(stderr, "etiqueta_host: cannot run %s\n", exe);
     return 1;
@@ -78,15 +87,15 @@ static int put_parameter(PGconn* conn, const char* name, const char* value, int 
     char row_name[128], order_text[16];
     snprintf(row_name, sizeof row_name, "*BDE*%s", name);
     snprintf(order_text, sizeof order_text, "%d", order);
-    const char* values[3] = {row_name, value, order_text};
+    const char* values[3] = { row_name, value, order_text };
     PGresult* res = PQexecParams(conn,
-                                 "INSERT INTO velox.velox_session (name, c_value, n_value) "
-                                 "VALUES ($1, $2, CAST($3 AS numeric))",
-                                 3, NULL, values, NULL, NULL, 0);
+        "INSERT INTO velox.velox_session (name, c_value, n_value) "
+        "VALUES ($1, $2, CAST($3 AS numeric))",
+        3, NULL, values, NULL, NULL, 0);
     int ok = PQresultStatus(res) == PGRES_COMMAND_OK;
     if (!ok)
         fprintf(stderr, "etiqueta_host: cannot write the session parameter %s: %s", name,
-                PQresultErrorMessage(res));
+            PQresultErrorMessage(res));
     PQclear(res);
     return ok ? 0 : -1;
 }
@@ -95,20 +104,20 @@ static int put_parameter(PGconn* conn, const char* name, const char* value, int 
 static int put_inconsistencies(PGconn* conn)
 {
     static const char* const rows[][3] = {
-        {"1001", "NF-000123", "Conta contábil de estoque não informada para o produto"},
-        {"1002", "NF-000124", "Centro de custo inativo na data do movimento"},
-        {"1003", "EST-000045", "Histórico padrão não cadastrado para o estorno de etiqueta"},
+        { "1001", "NF-000123", "Conta contábil de estoque não informada para o produto" },
+        { "1002", "NF-000124", "Centro de custo inativo na data do movimento" },
+        { "1003", "EST-000045", "Histórico padrão não cadastrado para o estorno de etiqueta" },
     };
     for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
-        const char* values[3] = {rows[i][0], rows[i][1], rows[i][2]};
+        const char* values[3] = { rows[i][0], rows[i][1], rows[i][2] };
         PGresult* res = PQexecParams(conn,
-                                     "SELECT velox_fis.pkg_inconsistencia_contabil_registrar("
-                                     "1, CAST($1 AS numeric), 'ETQ', $2, $3)",
-                                     3, NULL, values, NULL, NULL, 0);
+            "SELECT velox_fis.pkg_inconsistencia_contabil_registrar("
+            "1, CAST($1 AS numeric), 'ETQ', $2, $3)",
+            3, NULL, values, NULL, NULL, 0);
         int ok = PQresultStatus(res) == PGRES_TUPLES_OK;
         if (!ok)
             fprintf(stderr, "etiqueta_host: cannot record the demo inconsistencies: %s",
-                    PQresultErrorMessage(res));
+                PQresultErrorMessage(res));
         PQclear(res);
         if (!ok)
             return -1;
@@ -170,8 +179,13 @@ int main(int argc, char** argv)
     }
     if (conninfo == NULL)
         conninfo = getenv("ETIQUETA_DB");
-    if (conninfo == NULL || conninfo[0] == '\0') {
-        fprintf(stderr, "etiqueta_host: no database: give a connection string or set ETIQUETA_DB\n");
+    if ((conninfo == NULL || conninfo[0] == '\0')
+        && (getenv("PGSERVICE") || getenv("PGHOST") || getenv("PGDATABASE")))
+        conninfo = ""; /* libpq reads its environment */
+    if (conninfo == NULL
+        || (conninfo[0] == '\0' && !getenv("PGSERVICE") && !getenv("PGHOST") && !getenv("PGDATABASE"))) {
+        fprintf(stderr,
+            "etiqueta_host: no database: set ETIQUETA_DB or PGSERVICE (or give a connection string)\n");
         return 2;
     }
     if (preview != NULL)
@@ -216,8 +230,8 @@ int main(int argc, char** argv)
     *(void**)&open_window = dlsym(lib, "Ex_F_ImpressaoEtiquetaInterna");
     *(void**)&lib_exit = dlsym(lib, "LibExit");
     if (!dbsync || !open_window || !lib_exit) {
-        fprintf(stderr, "etiqueta_host: %s does not export DBSync, Ex_F_ImpressaoEtiquetaInterna and LibExit\n",
-                plugin);
+        fprintf(stderr,
+            "etiqueta_host: %s does not export DBSync, Ex_F_ImpressaoEtiquetaInterna and LibExit\n", plugin);
         dlclose(lib);
         PQfinish(conn);
         return 1;

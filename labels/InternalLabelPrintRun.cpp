@@ -11,6 +11,7 @@
 #include "output/U_FormatacaoLayout.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "platform/PrivateFiles.h"
 #include "platform/db/Database.h"
 #include "shell/SharedRoutines.h"
 #include "shell/Text.h"
@@ -882,28 +883,27 @@ void InternalLabelPrintRun::WriteLabelImage(const QString& port) const
 {
     if (item_.arquivoImagem.isEmpty())
         return;
-    // A working folder of our own stands for the root of drive C:; the stored description can
-    // name only a file in it.
-    const QString folder = QDir::tempPath() + QStringLiteral("/VELOX/");
-    QDir().mkpath(folder);
-    const QString path = folder + text::fileNamePart(item_.descricaoArquivoImagem);
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The user's private folder stands for the root of drive C:; the stored description can name
+    // only a file in it, created afresh (a leftover of an earlier run there is ours to replace).
+    const QString name = text::fileNamePart(item_.descricaoArquivoImagem);
+    app::PrivateFile file;
+    QString path = name;
+    try {
+        path = app::privateFolder() + QLatin1Char('/') + name;
+        if (!QFileInfo(path).isDir())
+            QFile::remove(path);
+    } catch (const app::Error&) {
+        // create() below tells
+    }
+    if (!file.create(name))
         throw app::Error(
             QCoreApplication::translate("PrintRun", "Erro de entrada/saída ao criar o arquivo %1: %2")
                 .arg(path, file.errorString()));
-    const QByteArray bytes = output::toAnsi(item_.arquivoImagem);
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const QString error = file.errorString();
-    file.close();
-    if (!written) {
-        QFile::remove(path);
+    if (!file.write(output::toAnsi(item_.arquivoImagem)))
         throw app::Error(
             QCoreApplication::translate("PrintRun", "Erro de entrada/saída ao gravar o arquivo %1: %2")
-                .arg(path, error));
-    }
-    CopyFileToPort(path, port); // a failure of the image is not told
-    QFile::remove(path);
+                .arg(path, file.errorString()));
+    CopyFileToPort(file, port); // a failure of the image is not told
 }
 
 } // namespace printrun

@@ -7,6 +7,7 @@
 #include "labels/U_ImpressaoEtiquetaInternaJustificativa.h"
 
 #include "platform/Errors.h"
+#include "platform/PrivateFiles.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "shell/SharedRoutines.h"
@@ -18,11 +19,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSet>
 #include <QSignalBlocker>
@@ -541,6 +542,18 @@ void TF_ImpressaoEtiquetaInterna::btnCarregarGRFClick()
         showImageUpload();
 }
 
+QString LabelArtFileName(double salesOrderItem, const QString& storedName)
+{
+    static const QStringList kept { QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("jpg"),
+        QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("tif"),
+        QStringLiteral("tiff") };
+    QString name = QStringLiteral("arte_etiqueta_") + QString::number(qint64(salesOrderItem));
+    const QString extension = QFileInfo(storedName).suffix().toLower();
+    if (kept.contains(extension))
+        name += QLatin1Char('.') + extension;
+    return name;
+}
+
 void TF_ImpressaoEtiquetaInterna::b_ConsultaEtiquetaClick()
 {
     const QVariant item = currentSchedule(QStringLiteral("ID_ORDEM_VENDA_ITEM"));
@@ -549,17 +562,22 @@ void TF_ImpressaoEtiquetaInterna::b_ConsultaEtiquetaClick()
     q.open();
     if (q.eof())
         return;
-    // Only the file name counts: the art is written to the current folder, never elsewhere.
+    // The stored name is sales data: it only says that there is art and what type it is. The
+    // file gets a name of our own in the user's private folder, so it can never replace a file
+    // the module reads (PORT.INI, the log) nor pick the program that opens it.
     const QString name = text::fileNamePart(q.field(QStringLiteral("NOME_ARQUIVO_ETIQUETA")).toString());
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         ui::message(ui::Kind::Error, tr("Nome do arquivo da etiqueta não informado!"));
         ui::abortSilently();
     }
-    const QString path = QDir::current().absoluteFilePath(name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(q.field(QStringLiteral("ARQUIVO_ETIQUETA")).toByteArray()) < 0 || !file.commit())
+    const QString ownName = LabelArtFileName(item.isNull() ? 0.0 : item.toDouble(), name);
+    const QString path = app::privateFolder() + QLatin1Char('/') + ownName;
+    if (!QFileInfo(path).isDir())
+        QFile::remove(path); // the art shown before, ours to replace
+    app::PrivateFile file;
+    if (!file.create(ownName) || !file.write(q.field(QStringLiteral("ARQUIVO_ETIQUETA")).toByteArray()))
         throw app::Error(tr("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    file.keep();
     ui::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -22,6 +22,10 @@ class QLabel;
 class QTableView;
 class QToolButton;
 
+// The file name under which a sales-order item's label art is written: ours, with the stored
+// name's extension only when it is an image or document type of a short list.
+QString LabelArtFileName(double salesOrderItem, const QString& storedName);
+
 // A history row as the reversal reads it.
 struct HistoryRow {
     int row = -1; // position in the history list (for setHistoryMark)

@@ -21,158 +21,156 @@
 namespace output {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+    using Clock = std::chrono::steady_clock;
 
-constexpr char kStx = '\x02';
-constexpr char kEtx = '\x03';
+    constexpr char kStx = '\x02';
+    constexpr char kEtx = '\x03';
 
-// The framed strings of an answer, in order; bytes outside the frames are ignored.
-QList<QByteArray> framedStrings(const QByteArray& answer)
-{
-    QList<QByteArray> out;
-    qsizetype at = 0;
-    for (;;) {
-        const qsizetype start = answer.indexOf(kStx, at);
-        if (start < 0)
-            break;
-        const qsizetype end = answer.indexOf(kEtx, start + 1);
-        if (end < 0)
-            break;
-        out << answer.mid(start + 1, end - start - 1);
-        at = end + 1;
-    }
-    return out;
-}
-
-// The flags of one string at the given fields; nullopt when a field is missing or not 0 or 1.
-std::optional<QList<bool>> flags(const QByteArray& string, std::initializer_list<int> fields)
-{
-    const QList<QByteArray> values = string.split(',');
-    QList<bool> out;
-    for (const int f : fields) {
-        if (f >= values.size())
-            return std::nullopt;
-        const QByteArray v = values[f].trimmed();
-        if (v != "0" && v != "1")
-            return std::nullopt;
-        out << (v == "1");
-    }
-    return out;
-}
-
-int statusTimeoutMs()
-{
-    bool ok = false;
-    const double s = app::setting(QStringLiteral("ports/status_timeout"), 1).toDouble(&ok);
-    if (!ok || s <= 0)
-        return 1000;
-    return static_cast<int>(qMin(s * 1000.0, double(INT_MAX)));
-}
-
-// Whether the settings list the printer among those not asked.
-bool checkIsOff(const PortAddress& printer)
-{
-    // Unquoted, the settings file gives a list; quoted, one text with the commas in it.
-    const QStringList off = app::setting(QStringLiteral("ports/status_check_off"))
-                                .toStringList()
-                                .join(QLatin1Char(','))
-                                .split(QLatin1Char(','));
-    for (QString entry : off) {
-        entry = entry.trimmed();
-        if (entry.isEmpty())
-            continue;
-        if (!entry.startsWith(QStringLiteral("tcp://"), Qt::CaseInsensitive))
-            entry.prepend(QStringLiteral("tcp://"));
-        const auto listed = resolvePort(entry, PortUse::TextToPort);
-        if (listed && listed->kind == PortAddress::Kind::Network && listed->port == printer.port
-            && listed->host.compare(printer.host, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-int msLeft(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? int(left) : 0;
-}
-
-// Waits for events on fd until the deadline; false when it passed first.
-bool waitFor(int fd, short events, Clock::time_point deadline)
-{
-    for (;;) {
-        const int left = msLeft(deadline);
-        if (left == 0)
-            return false;
-        pollfd p { fd, events, 0 };
-        const int r = ::poll(&p, 1, left);
-        if (r > 0)
-            return true;
-        if (r == 0 || errno != EINTR)
-            return false;
-    }
-}
-
-// A connected socket to the printer, or -1.
-int connectBefore(const PortAddress& printer, Clock::time_point deadline)
-{
-    addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    const QByteArray host = printer.host.toUtf8();
-    const QByteArray service = QByteArray::number(printer.port);
-    if (::getaddrinfo(host.constData(), service.constData(), &hints, &list) != 0)
-        return -1;
-    int connected = -1;
-    for (addrinfo* a = list; a && connected < 0 && msLeft(deadline) > 0; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0)
-            continue;
-        bool ok = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
-        if (!ok && (errno == EINPROGRESS || errno == EINTR) && waitFor(fd, POLLOUT, deadline)) {
-            int err = 0;
-            socklen_t len = sizeof err;
-            ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+    // The framed strings of an answer, in order; bytes outside the frames are ignored.
+    QList<QByteArray> framedStrings(const QByteArray& answer)
+    {
+        QList<QByteArray> out;
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype start = answer.indexOf(kStx, at);
+            if (start < 0)
+                break;
+            const qsizetype end = answer.indexOf(kEtx, start + 1);
+            if (end < 0)
+                break;
+            out << answer.mid(start + 1, end - start - 1);
+            at = end + 1;
         }
-        if (ok)
-            connected = fd;
-        else
-            ::close(fd);
+        return out;
     }
-    ::freeaddrinfo(list);
-    return connected;
-}
 
-// Sends ~HS and reads until the three strings arrived, the printer closed, or the deadline.
-QByteArray askHostStatus(int fd, Clock::time_point deadline)
-{
-    static const QByteArray query("~HS");
-    qsizetype sent = 0;
-    while (sent < query.size()) {
-        const ssize_t n = ::send(fd, query.constData() + sent, std::size_t(query.size() - sent), MSG_NOSIGNAL);
-        if (n > 0)
-            sent += n;
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline))
-            continue;
-        else
-            return {};
+    // The flags of one string at the given fields; nullopt when a field is missing or not 0 or 1.
+    std::optional<QList<bool>> flags(const QByteArray& string, std::initializer_list<int> fields)
+    {
+        const QList<QByteArray> values = string.split(',');
+        QList<bool> out;
+        for (const int f : fields) {
+            if (f >= values.size())
+                return std::nullopt;
+            const QByteArray v = values[f].trimmed();
+            if (v != "0" && v != "1")
+                return std::nullopt;
+            out << (v == "1");
+        }
+        return out;
     }
-    QByteArray answer;
-    char buf[512];
-    while (answer.count(kEtx) < 3 && answer.size() < 4096) {
-        if (!waitFor(fd, POLLIN, deadline))
-            break;
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n > 0)
-            answer.append(buf, n);
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
-            break;
+
+    int statusTimeoutMs()
+    {
+        bool ok = false;
+        const double s = app::setting(QStringLiteral("ports/status_timeout"), 1).toDouble(&ok);
+        if (!ok || s <= 0)
+            return 1000;
+        return static_cast<int>(qMin(s * 1000.0, double(INT_MAX)));
     }
-    return answer;
-}
+
+    // Whether the settings list the printer among those not asked.
+    bool checkIsOff(const PortAddress& printer)
+    {
+        // Unquoted, the settings file gives a list; quoted, one text with the commas in it.
+        const QStringList off = app::setting(QStringLiteral("ports/status_check_off"))
+                                    .toStringList()
+                                    .join(QLatin1Char(','))
+                                    .split(QLatin1Char(','));
+        for (QString entry : off) {
+            entry = entry.trimmed();
+            if (entry.isEmpty())
+                continue;
+            if (!entry.startsWith(QStringLiteral("tcp://"), Qt::CaseInsensitive))
+                entry.prepend(QStringLiteral("tcp://"));
+            const auto listed = resolvePort(entry, PortUse::TextToPort);
+            if (listed && listed->kind == PortAddress::Kind::Network && listed->port == printer.port
+                && listed->host.compare(printer.host, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    int msLeft(Clock::time_point deadline)
+    {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return left > 0 ? int(left) : 0;
+    }
+
+    // Waits for events on fd until the deadline; false when it passed first.
+    bool waitFor(int fd, short events, Clock::time_point deadline)
+    {
+        for (;;) {
+            const int left = msLeft(deadline);
+            if (left == 0)
+                return false;
+            pollfd p { fd, events, 0 };
+            const int r = ::poll(&p, 1, left);
+            if (r > 0)
+                return true;
+            if (r == 0 || errno != EINTR)
+                return false;
+        }
+    }
+
+    // A connected socket to the printer, or -1.
+    int connectBefore(const PortAddress& printer, Clock::time_point deadline)
+    {
+        addrinfo* list = nullptr;
+        if (resolveWithin(printer.host.toUtf8(), QByteArray::number(printer.port), deadline, &list) != 0)
+            return -1;
+        int connected = -1;
+        for (addrinfo* a = list; a && connected < 0 && msLeft(deadline) > 0; a = a->ai_next) {
+            const int fd
+                = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+            if (fd < 0)
+                continue;
+            bool ok = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+            if (!ok && (errno == EINPROGRESS || errno == EINTR) && waitFor(fd, POLLOUT, deadline)) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+            }
+            if (ok)
+                connected = fd;
+            else
+                ::close(fd);
+        }
+        ::freeaddrinfo(list);
+        return connected;
+    }
+
+    // Sends ~HS and reads until the three strings arrived, the printer closed, or the deadline.
+    QByteArray askHostStatus(int fd, Clock::time_point deadline)
+    {
+        static const QByteArray query("~HS");
+        qsizetype sent = 0;
+        while (sent < query.size()) {
+            const ssize_t n
+                = ::send(fd, query.constData() + sent, std::size_t(query.size() - sent), MSG_NOSIGNAL);
+            if (n > 0)
+                sent += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline))
+                continue;
+            else
+                return {};
+        }
+        QByteArray answer;
+        char buf[512];
+        while (answer.count(kEtx) < 3 && answer.size() < 4096) {
+            if (!waitFor(fd, POLLIN, deadline))
+                break;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n > 0)
+                answer.append(buf, n);
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+                break;
+        }
+        return answer;
+    }
 
 } // namespace
 
@@ -234,7 +232,8 @@ QString printerConditionMessage(PrinterCondition condition, const QString& print
     case PrinterCondition::Paused:
         return QCoreApplication::translate("PrinterStatus", "Impressora %1 em pausa").arg(printer);
     case PrinterCondition::BufferFull:
-        return QCoreApplication::translate("PrinterStatus", "Impressora %1 com o buffer de recepção cheio").arg(printer);
+        return QCoreApplication::translate("PrinterStatus", "Impressora %1 com o buffer de recepção cheio")
+            .arg(printer);
     case PrinterCondition::Ready:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "output/PrinterStatus.h"
 #include "platform/Errors.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Settings.h"
 #include "platform/Spooler.h"
 #include "platform/SystemPrinter.h"
@@ -13,12 +14,15 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -38,404 +42,484 @@
 namespace output {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+    using Clock = std::chrono::steady_clock;
 
-// ---- code page ----------------------------------------------------------------------------
+    // ---- code page ----------------------------------------------------------------------------
 
-// Windows-1252 0x80..0x9F; the five unassigned bytes map to the C1 control of the same value,
-// so every byte survives a round trip.
-constexpr std::array<char16_t, 32> cp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
+    // Windows-1252 0x80..0x9F; the five unassigned bytes map to the C1 control of the same value,
+    // so every byte survives a round trip.
+    constexpr std::array<char16_t, 32> cp1252High = {
+        0x20AC,
+        0x0081,
+        0x201A,
+        0x0192,
+        0x201E,
+        0x2026,
+        0x2020,
+        0x2021,
+        0x02C6,
+        0x2030,
+        0x0160,
+        0x2039,
+        0x0152,
+        0x008D,
+        0x017D,
+        0x008F,
+        0x0090,
+        0x2018,
+        0x2019,
+        0x201C,
+        0x201D,
+        0x2022,
+        0x2013,
+        0x2014,
+        0x02DC,
+        0x2122,
+        0x0161,
+        0x203A,
+        0x0153,
+        0x009D,
+        0x017E,
+        0x0178,
+    };
 
-char ansiByte(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (std::size_t i = 0; i < cp1252High.size(); ++i)
-        if (cp1252High[i] == c)
-            return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-enum class Encoding { Utf8, Ansi };
-
-QByteArray encode(const QString& text, Encoding e)
-{
-    return e == Encoding::Utf8 ? text.toUtf8() : toAnsi(text);
-}
-
-QString decode(const QByteArray& bytes, Encoding e)
-{
-    return e == Encoding::Utf8 ? QString::fromUtf8(bytes) : fromAnsi(bytes);
-}
-
-Encoding encodingFor(PortUse use)
-{
-    switch (use) {
-    case PortUse::FileToPort:
-    case PortUse::PrintRunLines:
-        return Encoding::Ansi;
-    case PortUse::TextToPort:
-    case PortUse::CopyFile:
-    case PortUse::ImageUpload:
-        break;
-    }
-    return Encoding::Utf8;
-}
-
-// ---- settings -----------------------------------------------------------------------------
-
-int timeoutMs(const char* key, double defaultSeconds)
-{
-    bool ok = false;
-    const double s = app::setting(QString::fromLatin1(key), defaultSeconds).toDouble(&ok);
-    if (!ok || s <= 0)
-        return static_cast<int>(defaultSeconds * 1000);
-    return static_cast<int>(qMin(s * 1000.0, double(INT_MAX)));
-}
-
-int connectTimeoutMs() { return timeoutMs("ports/connect_timeout", 5); }
-int writeTimeoutMs() { return timeoutMs("ports/write_timeout", 10); }
-
-QString errnoText(int e)
-{
-    return QString::fromLocal8Bit(std::strerror(e));
-}
-
-// ---- file descriptors ---------------------------------------------------------------------
-
-// A write to a pipe whose reader is gone raises SIGPIPE, which would end the host process.
-// The signal is blocked on this thread during the write, and one the write caused is taken.
-class SigpipeBlock {
-public:
-    SigpipeBlock()
+    char ansiByte(char16_t c)
     {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            return static_cast<char>(c);
+        for (std::size_t i = 0; i < cp1252High.size(); ++i)
+            if (cp1252High[i] == c)
+                return static_cast<char>(0x80 + i);
+        return '?';
     }
-    ~SigpipeBlock()
+
+    enum class Encoding { Utf8, Ansi };
+
+    QByteArray encode(const QString& text, Encoding e)
     {
-        if (!wasPending_) {
+        return e == Encoding::Utf8 ? text.toUtf8() : toAnsi(text);
+    }
+
+    QString decode(const QByteArray& bytes, Encoding e)
+    {
+        return e == Encoding::Utf8 ? QString::fromUtf8(bytes) : fromAnsi(bytes);
+    }
+
+    Encoding encodingFor(PortUse use)
+    {
+        switch (use) {
+        case PortUse::FileToPort:
+        case PortUse::PrintRunLines:
+            return Encoding::Ansi;
+        case PortUse::TextToPort:
+        case PortUse::CopyFile:
+        case PortUse::ImageUpload:
+            break;
+        }
+        return Encoding::Utf8;
+    }
+
+    // ---- settings -----------------------------------------------------------------------------
+
+    int timeoutMs(const char* key, double defaultSeconds)
+    {
+        bool ok = false;
+        const double s = app::setting(QString::fromLatin1(key), defaultSeconds).toDouble(&ok);
+        if (!ok || s <= 0)
+            return static_cast<int>(defaultSeconds * 1000);
+        return static_cast<int>(qMin(s * 1000.0, double(INT_MAX)));
+    }
+
+    int connectTimeoutMs() { return timeoutMs("ports/connect_timeout", 5); }
+    int writeTimeoutMs() { return timeoutMs("ports/write_timeout", 10); }
+    // The whole send of one label, however steadily the target takes its bytes.
+    int sendDeadlineMs() { return timeoutMs("ports/send_deadline", 120); }
+
+    std::atomic<bool> waitsAborted { false };
+
+    // Milliseconds left until deadline, at least 0.
+    int msLeft(Clock::time_point deadline)
+    {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return left <= 0 ? 0 : int(std::min<long long>(left, INT_MAX));
+    }
+
+    QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+    // ---- file descriptors ---------------------------------------------------------------------
+
+    // A write to a pipe whose reader is gone raises SIGPIPE, which would end the host process.
+    // The signal is blocked on this thread during the write, and one the write caused is taken.
+    class SigpipeBlock {
+    public:
+        SigpipeBlock()
+        {
+            sigemptyset(&pipe_);
+            sigaddset(&pipe_, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
             sigset_t pending;
             sigemptyset(&pending);
             sigpending(&pending);
-            if (sigismember(&pending, SIGPIPE) == 1) {
-                const timespec zero{};
-                while (sigtimedwait(&pipe_, nullptr, &zero) < 0 && errno == EINTR) { }
+            wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        }
+        ~SigpipeBlock()
+        {
+            if (!wasPending_) {
+                sigset_t pending;
+                sigemptyset(&pending);
+                sigpending(&pending);
+                if (sigismember(&pending, SIGPIPE) == 1) {
+                    const timespec zero {};
+                    while (sigtimedwait(&pipe_, nullptr, &zero) < 0 && errno == EINTR) { }
+                }
             }
+            pthread_sigmask(SIG_SETMASK, &old_, nullptr);
         }
-        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-    }
-    SigpipeBlock(const SigpipeBlock&) = delete;
-    SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+        SigpipeBlock(const SigpipeBlock&) = delete;
+        SigpipeBlock& operator=(const SigpipeBlock&) = delete;
 
-private:
-    sigset_t pipe_, old_;
-    bool wasPending_ = false;
-};
+    private:
+        sigset_t pipe_, old_;
+        bool wasPending_ = false;
+    };
 
-// Waits for fd to accept more bytes. Returns 0, or the errno of the failure (ETIMEDOUT).
-int waitWritable(int fd, int timeout)
-{
-    for (;;) {
-        pollfd p { fd, POLLOUT, 0 };
-        const int r = ::poll(&p, 1, timeout);
-        if (r > 0)
-            return 0; // the next write tells what happened
-        if (r == 0)
-            return ETIMEDOUT;
-        if (errno != EINTR)
-            return errno;
-    }
-}
-
-// Writes every byte; a target that takes nothing for the write time-out fails with ETIMEDOUT.
-int writeAll(int fd, const char* data, std::size_t size, bool socket, int timeout)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = socket ? ::send(fd, data + done, size - done, MSG_NOSIGNAL)
-                                 : ::write(fd, data + done, size - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n == 0)
-            return EIO;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return errno;
-        if (const int e = waitWritable(fd, timeout))
-            return e;
-    }
-    return 0;
-}
-
-class TargetBase : public PortTarget {
-public:
-    explicit TargetBase(Encoding e) : encoding_(e) { }
-    bool writeText(const QString& text) override { return writeBytes(encode(text, encoding_)); }
-
-protected:
-    bool fail(const QString& what, int e)
+    // Waits for fd to accept more bytes, at most timeout ms and not past deadline. Returns 0, or
+    // the errno of the failure (ETIMEDOUT; ECANCELED when the waits are aborted).
+    int waitWritable(int fd, int timeout, Clock::time_point deadline)
     {
-        error_ = what + QStringLiteral(": ") + errnoText(e);
-        return false;
-    }
-    Encoding encoding_;
-};
-
-// A file, a device or a pipe.
-class FileTarget final : public TargetBase {
-public:
-    FileTarget(QString path, bool create, Encoding e) : TargetBase(e), path_(std::move(path)), create_(create) { }
-    ~FileTarget() override
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    bool open() override
-    {
-        if (fd_ >= 0)
-            return true;
-        const QByteArray p = QFile::encodeName(path_);
-        // Non-blocking: a pipe without reader or a serial line without carrier fails or
-        // waits through poll instead of blocking for ever. Devices are never created.
-        int flags = O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-        if (create_)
-            flags |= O_CREAT;
-        int fd;
-        do
-            fd = ::open(p.constData(), flags, 0666);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0)
-            return fail(path_, errno);
-        // A serial line would turn LF into CR LF; label bytes go out unchanged.
-        termios t {};
-        if (::isatty(fd) && ::tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST)) {
-            t.c_oflag &= ~OPOST;
-            ::tcsetattr(fd, TCSANOW, &t);
-        }
-        fd_ = fd;
-        return true;
-    }
-
-    bool writeBytes(const QByteArray& bytes) override
-    {
-        if (fd_ < 0)
-            return fail(path_, EBADF);
-        SigpipeBlock block;
-        if (const int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), false, writeTimeoutMs()))
-            return fail(path_, e);
-        return true;
-    }
-
-    bool close() override
-    {
-        if (fd_ < 0)
-            return fail(path_, EBADF);
-        const int fd = fd_;
-        fd_ = -1;
-        // Linux releases the descriptor even when close reports EINTR.
-        if (::close(fd) != 0 && errno != EINTR)
-            return fail(path_, errno);
-        return true;
-    }
-
-private:
-    QString path_;
-    bool create_;
-    int fd_ = -1;
-};
-
-// A network label printer on a raw TCP port.
-class TcpTarget final : public TargetBase {
-public:
-    TcpTarget(QString host, quint16 port, Encoding e) : TargetBase(e), host_(std::move(host)), port_(port) { }
-    ~TcpTarget() override
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    bool open() override
-    {
-        if (fd_ >= 0)
-            return true;
-        addrinfo hints {};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* list = nullptr;
-        const QByteArray h = host_.toUtf8();
-        const QByteArray s = QByteArray::number(port_);
-        if (const int r = ::getaddrinfo(h.constData(), s.constData(), &hints, &list); r != 0) {
-            error_ = where() + QStringLiteral(": ") + QString::fromLocal8Bit(::gai_strerror(r));
-            return false;
-        }
-        const auto deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs());
-        int lastError = ECONNREFUSED;
-        for (addrinfo* a = list; a && fd_ < 0; a = a->ai_next) {
-            const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-            if (fd < 0) {
-                lastError = errno;
-                continue;
-            }
-            if (const int e = connectWithin(fd, a, deadline)) {
-                lastError = e;
-                ::close(fd);
-                continue;
-            }
-            fd_ = fd;
-        }
-        ::freeaddrinfo(list);
-        if (fd_ < 0)
-            return fail(where(), lastError);
-        return true;
-    }
-
-    // Done when the printer has acknowledged every byte: a peer that went away resets the
-    // connection instead, and that is a failed write, not a label silently lost.
-    bool writeBytes(const QByteArray& bytes) override
-    {
-        if (fd_ < 0)
-            return fail(where(), EBADF);
-        const int timeout = writeTimeoutMs();
-        int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), true, timeout);
-        if (e == 0)
-            e = waitAcknowledged(timeout);
-        if (e != 0) {
-            writeFailed_ = true; // told by the write; the close does not ask the printer again
-            return fail(where(), e);
-        }
-        return true;
-    }
-
-    bool close() override
-    {
-        if (fd_ < 0)
-            return fail(where(), EBADF);
-        const int fd = fd_;
-        fd_ = -1;
-        const int e = writeFailed_ ? 0 : endInOrder(fd);
-        if (::close(fd) != 0 && errno != EINTR && e == 0)
-            return fail(where(), errno);
-        if (e != 0)
-            return fail(where(), e);
-        return true;
-    }
-
-private:
-    QString where() const { return QStringLiteral("tcp://%1:%2").arg(host_).arg(port_); }
-
-    // Our end closed, then up to a second for the printer's: a printer that resets the connection
-    // (it closed in the middle of a label) did not take it; one that keeps it open took the bytes.
-    static int endInOrder(int fd)
-    {
-        if (::shutdown(fd, SHUT_WR) != 0)
-            return errno == ENOTCONN ? ECONNRESET : errno;
-        const auto deadline = Clock::now() + std::chrono::seconds(1);
-        char sink[512];
+        const auto until = std::min(deadline, Clock::now() + std::chrono::milliseconds(timeout));
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0)
-                return 0;
-            pollfd p { fd, POLLIN, 0 };
-            const int r = ::poll(&p, 1, int(left));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return 0;
-            const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
-            if (n == 0)
-                return 0;
-            if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
-                return errno;
-        }
-    }
-
-    static int connectWithin(int fd, const addrinfo* a, Clock::time_point deadline)
-    {
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0)
-            return 0;
-        if (errno != EINPROGRESS && errno != EINTR)
-            return errno;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return ETIMEDOUT;
+            if (waitsAborted.load())
+                return ECANCELED;
+            const int left = msLeft(until);
             pollfd p { fd, POLLOUT, 0 };
-            const int r = ::poll(&p, 1, int(left.count()));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0)
-                return errno;
-            if (r == 0)
+            const int r = ::poll(&p, 1, std::min(left, 100));
+            if (r > 0)
+                return 0; // the next write tells what happened
+            if (r == 0 && left <= 100)
                 return ETIMEDOUT;
-            int err = 0;
-            socklen_t len = sizeof err;
-            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+            if (r < 0 && errno != EINTR)
                 return errno;
-            return err;
         }
     }
 
-    int socketError() const
+    // Writes every byte; a target that takes nothing for the write time-out, or not everything
+    // before deadline, fails with ETIMEDOUT.
+    int writeAll(
+        int fd, const char* data, std::size_t size, bool socket, int timeout, Clock::time_point deadline)
     {
-        int err = 0;
-        socklen_t len = sizeof err;
-        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
-            return errno;
-        if (err)
-            return err;
-        tcp_info info {};
-        len = sizeof info;
-        if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_state == TCP_CLOSE)
-            return ECONNRESET;
+        std::size_t done = 0;
+        while (done < size) {
+            if (Clock::now() >= deadline)
+                return ETIMEDOUT;
+            const ssize_t n = socket ? ::send(fd, data + done, size - done, MSG_NOSIGNAL)
+                                     : ::write(fd, data + done, size - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n == 0)
+                return EIO;
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return errno;
+            if (const int e = waitWritable(fd, timeout, deadline))
+                return e;
+        }
         return 0;
     }
 
-    // Waits until the send queue is empty; fails when the connection breaks, or when the
-    // queue does not shrink for the write time-out.
-    int waitAcknowledged(int timeout) const
-    {
-        int last = -1;
-        auto progress = Clock::now();
-        for (;;) {
-            if (const int e = socketError())
-                return e;
-            int queued = 0;
-            if (::ioctl(fd_, SIOCOUTQ, &queued) != 0)
-                return errno;
-            if (queued == 0)
-                return socketError();
-            const auto now = Clock::now();
-            if (queued != last) {
-                last = queued;
-                progress = now;
-            } else if (now - progress >= std::chrono::milliseconds(timeout)) {
-                return ETIMEDOUT;
-            }
-            pollfd p { fd_, 0, 0 }; // wakes on error or hang-up only
-            ::poll(&p, 1, 5);
+    class TargetBase : public PortTarget {
+    public:
+        explicit TargetBase(Encoding e)
+            : encoding_(e)
+        {
         }
-    }
+        bool writeText(const QString& text) override { return writeBytes(encode(text, encoding_)); }
 
-    QString host_;
-    quint16 port_;
-    int fd_ = -1;
-    bool writeFailed_ = false;
-};
+    protected:
+        bool fail(const QString& what, int e)
+        {
+            error_ = what + QStringLiteral(": ") + errnoText(e);
+            return false;
+        }
+        Encoding encoding_;
+    };
+
+    // A file, a device or a pipe.
+    class FileTarget final : public TargetBase {
+    public:
+        FileTarget(QString path, bool create, Encoding e)
+            : TargetBase(e)
+            , path_(std::move(path))
+            , create_(create)
+        {
+        }
+        ~FileTarget() override
+        {
+            if (fd_ >= 0)
+                ::close(fd_);
+        }
+
+        bool open() override
+        {
+            if (fd_ >= 0)
+                return true;
+            const QByteArray p = QFile::encodeName(path_);
+            // Non-blocking: a pipe without reader or a serial line without carrier fails or
+            // waits through poll instead of blocking for ever. Devices are never created.
+            int flags = O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+            if (create_)
+                flags |= O_CREAT;
+            int fd;
+            do
+                fd = ::open(p.constData(), flags, 0666);
+            while (fd < 0 && errno == EINTR);
+            if (fd < 0)
+                return fail(path_, errno);
+            // A serial line would turn LF into CR LF; label bytes go out unchanged.
+            termios t {};
+            if (::isatty(fd) && ::tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST)) {
+                t.c_oflag &= ~OPOST;
+                ::tcsetattr(fd, TCSANOW, &t);
+            }
+            fd_ = fd;
+            return true;
+        }
+
+        bool writeBytes(const QByteArray& bytes) override
+        {
+            if (fd_ < 0)
+                return fail(path_, EBADF);
+            SigpipeBlock block;
+            const auto deadline = Clock::now() + std::chrono::milliseconds(sendDeadlineMs());
+            if (const int e = writeAll(
+                    fd_, bytes.constData(), std::size_t(bytes.size()), false, writeTimeoutMs(), deadline))
+                return fail(path_, e);
+            return true;
+        }
+
+        bool close() override
+        {
+            if (fd_ < 0)
+                return fail(path_, EBADF);
+            const int fd = fd_;
+            fd_ = -1;
+            // Linux releases the descriptor even when close reports EINTR.
+            if (::close(fd) != 0 && errno != EINTR)
+                return fail(path_, errno);
+            return true;
+        }
+
+    private:
+        QString path_;
+        bool create_;
+        int fd_ = -1;
+    };
+
+    // A network label printer on a raw TCP port.
+    class TcpTarget final : public TargetBase {
+    public:
+        TcpTarget(QString host, quint16 port, Encoding e)
+            : TargetBase(e)
+            , host_(std::move(host))
+            , port_(port)
+        {
+        }
+        ~TcpTarget() override
+        {
+            if (fd_ >= 0)
+                ::close(fd_);
+        }
+
+        bool open() override
+        {
+            if (fd_ >= 0)
+                return true;
+            // The name is resolved within the connect time-out.
+            const auto deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs());
+            addrinfo* list = nullptr;
+            if (const int r = resolveWithin(host_.toUtf8(), QByteArray::number(port_), deadline, &list);
+                r != 0) {
+                error_ = where() + QStringLiteral(": ") + QString::fromLocal8Bit(::gai_strerror(r));
+                return false;
+            }
+            int lastError = ECONNREFUSED;
+            for (addrinfo* a = list; a && fd_ < 0; a = a->ai_next) {
+                const int fd
+                    = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+                if (fd < 0) {
+                    lastError = errno;
+                    continue;
+                }
+                if (const int e = connectWithin(fd, a, deadline)) {
+                    lastError = e;
+                    ::close(fd);
+                    continue;
+                }
+                fd_ = fd;
+            }
+            ::freeaddrinfo(list);
+            if (fd_ < 0)
+                return fail(where(), lastError);
+            return true;
+        }
+
+        // Done when the printer has acknowledged every byte: a peer that went away resets the
+        // connection instead, and that is a failed write, not a label silently lost.
+        bool writeBytes(const QByteArray& bytes) override
+        {
+            if (fd_ < 0)
+                return fail(where(), EBADF);
+            const int timeout = writeTimeoutMs();
+            const auto deadline = Clock::now() + std::chrono::milliseconds(sendDeadlineMs());
+            int e = writeAll(fd_, bytes.constData(), std::size_t(bytes.size()), true, timeout, deadline);
+            if (e == 0)
+                e = waitAcknowledged(timeout, deadline);
+            if (e != 0) {
+                discardUnsent();
+                writeFailed_ = true; // told by the write; the close does not ask the printer again
+                return fail(where(), e);
+            }
+            return true;
+        }
+
+        bool close() override
+        {
+            if (fd_ < 0)
+                return fail(where(), EBADF);
+            const int fd = fd_;
+            fd_ = -1;
+            const int e = writeFailed_ ? 0 : endInOrder(fd);
+            if (::close(fd) != 0 && errno != EINTR && e == 0)
+                return fail(where(), errno);
+            if (e != 0)
+                return fail(where(), e);
+            return true;
+        }
+
+    private:
+        QString where() const { return QStringLiteral("tcp://%1:%2").arg(host_).arg(port_); }
+
+        // Our end closed, then up to a second for the printer's: a printer that resets the
+        // connection (it closed in the middle of a label) did not take it; one that keeps it open
+        // took the bytes.
+        static int endInOrder(int fd)
+        {
+            if (::shutdown(fd, SHUT_WR) != 0)
+                return errno == ENOTCONN ? ECONNRESET : errno;
+            const auto deadline = Clock::now() + std::chrono::seconds(1);
+            char sink[512];
+            for (;;) {
+                if (waitsAborted.load())
+                    return 0;
+                const int left = msLeft(deadline);
+                if (left <= 0)
+                    return 0;
+                pollfd p { fd, POLLIN, 0 };
+                const int r = ::poll(&p, 1, std::min(left, 100));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r < 0)
+                    return 0;
+                if (r == 0)
+                    continue;
+                const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
+                if (n == 0)
+                    return 0;
+                if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                    return errno;
+            }
+        }
+
+        // After a failed send the close resets the connection: what the printer did not take yet
+        // is dropped, not delivered later to a run that counts the label as not printed.
+        void discardUnsent() const
+        {
+            const linger reset { 1, 0 };
+            ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+
+        static int connectWithin(int fd, const addrinfo* a, Clock::time_point deadline)
+        {
+            if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0)
+                return 0;
+            if (errno != EINPROGRESS && errno != EINTR)
+                return errno;
+            for (;;) {
+                if (waitsAborted.load())
+                    return ECANCELED;
+                const int left = msLeft(deadline);
+                if (left <= 0)
+                    return ETIMEDOUT;
+                pollfd p { fd, POLLOUT, 0 };
+                const int r = ::poll(&p, 1, std::min(left, 100));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r < 0)
+                    return errno;
+                if (r == 0)
+                    continue;
+                int err = 0;
+                socklen_t len = sizeof err;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+                    return errno;
+                return err;
+            }
+        }
+
+        int socketError() const
+        {
+            int err = 0;
+            socklen_t len = sizeof err;
+            if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+                return errno;
+            if (err)
+                return err;
+            tcp_info info {};
+            len = sizeof info;
+            if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_state == TCP_CLOSE)
+                return ECONNRESET;
+            return 0;
+        }
+
+        // Waits until the send queue is empty; fails when the connection breaks, when the queue
+        // does not shrink for the write time-out, or when it is not empty by deadline.
+        int waitAcknowledged(int timeout, Clock::time_point deadline) const
+        {
+            int last = -1;
+            auto progress = Clock::now();
+            for (;;) {
+                if (const int e = socketError())
+                    return e;
+                int queued = 0;
+                if (::ioctl(fd_, SIOCOUTQ, &queued) != 0)
+                    return errno;
+                if (queued == 0)
+                    return socketError();
+                const auto now = Clock::now();
+                if (now >= deadline)
+                    return ETIMEDOUT;
+                if (waitsAborted.load())
+                    return ECANCELED;
+                if (queued != last) {
+                    last = queued;
+                    progress = now;
+                } else if (now - progress >= std::chrono::milliseconds(timeout)) {
+                    return ETIMEDOUT;
+                }
+                pollfd p { fd_, 0, 0 }; // wakes on error or hang-up only
+                ::poll(&p, 1, 5);
+            }
+        }
+
+        QString host_;
+        quint16 port_;
+        int fd_ = -1;
+        bool writeFailed_ = false;
+    };
 
 } // namespace
 } // namespace output
@@ -474,85 +558,81 @@ private:
 namespace output {
 namespace {
 
-thread_local std::shared_ptr<SharedSystemPrinter> scopePrinter;
+    thread_local std::shared_ptr<SharedSystemPrinter> scopePrinter;
 
-// The system printer as a text printer: a job of its own, or the job of the run in scope.
-class PrinterTarget final : public TargetBase {
-public:
-    using TargetBase::TargetBase;
+    // The system printer as a text printer: a job of its own, or the job of the run in scope.
+    class PrinterTarget final : public TargetBase {
+    public:
+        using TargetBase::TargetBase;
 
-    bool select()
+        bool select()
+        {
+            shared_ = scopePrinter;
+            return shared_ ? shared_->select() : printer_.select();
+        }
+
+        bool open() override
+        {
+            if (shared_ ? shared_->open(QStringLiteral("Etiqueta"))
+                        : printer_.isOpen() || printer_.open(QStringLiteral("Etiqueta")))
+                return true;
+            error_ = QStringLiteral("the system printer cannot start a job");
+            return false;
+        }
+        bool writeText(const QString& text) override
+        {
+            if (shared_ ? shared_->write(text) : printer_.write(text))
+                return true;
+            error_ = QStringLiteral("the system printer job is not open");
+            return false;
+        }
+        bool writeBytes(const QByteArray& bytes) override { return writeText(decode(bytes, encoding_)); }
+        bool close() override
+        {
+            if (shared_ || printer_.close()) // the run's job ends with the run
+                return true;
+            error_ = QStringLiteral("the system printer job did not end well");
+            return false;
+        }
+
+    private:
+        std::shared_ptr<SharedSystemPrinter> shared_;
+        SystemPrinter printer_;
+    };
+
+    // ---- files --------------------------------------------------------------------------------
+
+    // Reads a whole regular file by name (app::readOpenFile's limits); on a failure returns what
+    // was read before it and sets error. Non-blocking open: a FIFO planted under the name does not
+    // hold the caller.
+    QByteArray readFile(const QString& name, int& error)
     {
-        shared_ = scopePrinter;
-        return shared_ ? shared_->select() : printer_.select();
-    }
-
-    bool open() override
-    {
-        if (shared_ ? shared_->open(QStringLiteral("Etiqueta"))
-                    : printer_.isOpen() || printer_.open(QStringLiteral("Etiqueta")))
-            return true;
-        error_ = QStringLiteral("the system printer cannot start a job");
-        return false;
-    }
-    bool writeText(const QString& text) override
-    {
-        if (shared_ ? shared_->write(text) : printer_.write(text))
-            return true;
-        error_ = QStringLiteral("the system printer job is not open");
-        return false;
-    }
-    bool writeBytes(const QByteArray& bytes) override { return writeText(decode(bytes, encoding_)); }
-    bool close() override
-    {
-        if (shared_ || printer_.close()) // the run's job ends with the run
-            return true;
-        error_ = QStringLiteral("the system printer job did not end well");
-        return false;
-    }
-
-private:
-    std::shared_ptr<SharedSystemPrinter> shared_;
-    SystemPrinter printer_;
-};
-
-// ---- files --------------------------------------------------------------------------------
-
-// Reads a whole file; on a failure returns what was read before it and sets error.
-QByteArray readFile(const QString& name, int& error)
-{
-    QByteArray out;
-    error = 0;
-    int fd;
-    do
-        fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        error = errno;
+        QByteArray out;
+        error = 0;
+        int fd;
+        do
+            fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            error = errno;
+            return out;
+        }
+        error = app::readOpenFile(fd, out);
+        ::close(fd);
         return out;
     }
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            out.append(buf, n);
-            continue;
-        }
-        if (n == 0)
-            break;
-        if (errno == EINTR)
-            continue;
-        error = errno;
-        break;
-    }
-    ::close(fd);
-    return out;
-}
 
-QString technicalCode(int code)
-{
-    return QCoreApplication::translate("PrinterTransport", "\n\nCódigo Técnico do Erro => %1").arg(code);
-}
+    QByteArray readFile(const app::PrivateFile& file, int& error)
+    {
+        QByteArray out;
+        error = file.readAll(out);
+        return out;
+    }
+
+    QString technicalCode(int code)
+    {
+        return QCoreApplication::translate("PrinterTransport", "\n\nCódigo Técnico do Erro => %1").arg(code);
+    }
 
 } // namespace
 
@@ -580,12 +660,15 @@ QString fromAnsi(const QByteArray& bytes)
 
 QString selectFailedMessage(const QString& port)
 {
-    return QCoreApplication::translate("PrinterTransport", "Problemas ao abrir conexão com a porta %1 da impressora !").arg(port);
+    return QCoreApplication::translate(
+        "PrinterTransport", "Problemas ao abrir conexão com a porta %1 da impressora !")
+        .arg(port);
 }
 
 QString openFailedMessage(const QString& port)
 {
-    return QCoreApplication::translate("PrinterTransport", "Problemas ao abrir a porta %1 da impressora !").arg(port);
+    return QCoreApplication::translate("PrinterTransport", "Problemas ao abrir a porta %1 da impressora !")
+        .arg(port);
 }
 
 QString writeFailedMessage()
@@ -595,13 +678,67 @@ QString writeFailedMessage()
 
 QString closeFailedMessage()
 {
-    return QCoreApplication::translate("PrinterTransport", "Problemas ao fechar a conexão com a impressora !");
+    return QCoreApplication::translate(
+        "PrinterTransport", "Problemas ao fechar a conexão com a impressora !");
+}
+
+void abortPortWaits(bool abort) { waitsAborted.store(abort); }
+
+// Resolves host within deadline (glibc's asynchronous getaddrinfo, whose worker is not code of
+// this library): a name server that does not answer cannot hold the caller beyond its
+// time-outs. A request still in progress when the caller gives up is left to finish and its
+// small record is not freed.
+int resolveWithin(const QByteArray& host, const QByteArray& service,
+    std::chrono::steady_clock::time_point deadline, addrinfo** out)
+{
+    struct Request {
+        gaicb cb {};
+        addrinfo hints {};
+        QByteArray host, service;
+    };
+    *out = nullptr;
+    auto* r = new Request;
+    r->host = host;
+    r->service = service;
+    r->hints.ai_family = AF_UNSPEC;
+    r->hints.ai_socktype = SOCK_STREAM;
+    r->cb.ar_name = r->host.constData();
+    r->cb.ar_service = r->service.constData();
+    r->cb.ar_request = &r->hints;
+    gaicb* list[1] = { &r->cb };
+    if (const int e = ::getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr); e != 0) {
+        delete r;
+        return e;
+    }
+    for (;;) {
+        const int e = ::gai_error(&r->cb);
+        if (e != EAI_INPROGRESS) {
+            *out = r->cb.ar_result;
+            delete r;
+            return e;
+        }
+        const int left = msLeft(deadline);
+        if (left <= 0 || waitsAborted.load())
+            break;
+        const int slice = std::min(left, 100);
+        const timespec wait { slice / 1000, long(slice % 1000) * 1000000L };
+        ::gai_suspend(list, 1, &wait);
+    }
+    const int cancelled = ::gai_cancel(&r->cb);
+    if (cancelled == EAI_ALLDONE) {
+        if (r->cb.ar_result)
+            ::freeaddrinfo(r->cb.ar_result);
+        delete r;
+    } else if (cancelled == EAI_CANCELED) {
+        delete r;
+    }
+    return EAI_AGAIN;
 }
 
 std::optional<QString> dosDevicePath(const QString& name)
 {
     static const QRegularExpression dos(QStringLiteral("^(LPT|COM)([1-9][0-9]{0,2})$|^(PRN|AUX|NUL)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption);
     QString key = name.toUpper();
     if (key.endsWith(u':'))
         key.chop(1);
@@ -706,7 +843,11 @@ void SendTextToPort(const QString& text, const QString& port)
         throw output::PortError(portFailureReason(port, writeFailedMessage()));
 }
 
-bool SendFileToPort(const QString& fileName, const QString& port, const SyncMessage& report)
+namespace {
+
+// The file's bytes (read with readError) joined without their line ends, then CR LF, to port.
+bool sendLabelBytes(
+    QByteArray bytes, int readError, const QString& fileName, const QString& port, const SyncMessage& report)
 {
     bool failed = false;
     const auto tell = [&](const QString& message) {
@@ -714,20 +855,10 @@ bool SendFileToPort(const QString& fileName, const QString& port, const SyncMess
         if (report)
             report(message, 20, true);
     };
-
-    const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.exists())
-        return true;
-
-    QByteArray bytes;
-    if (info.isDir()) {
-        tell(QCoreApplication::translate("PrinterTransport", "Problemas ao acessar o arquivo de impressão \"%1\"!").arg(fileName));
-    } else {
-        int error = 0;
-        bytes = readFile(fileName, error);
-        if (error)
-            tell(QCoreApplication::translate("PrinterTransport", "Problemas ao ler o arquivo de impressão \"%1\"!").arg(fileName));
-    }
+    if (readError)
+        tell(
+            QCoreApplication::translate("PrinterTransport", "Problemas ao ler o arquivo de impressão \"%1\"!")
+                .arg(fileName));
     bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
     if (bytes.isEmpty())
         return failed;
@@ -751,6 +882,33 @@ bool SendFileToPort(const QString& fileName, const QString& port, const SyncMess
     return failed;
 }
 
+} // namespace
+
+bool SendFileToPort(const QString& fileName, const QString& port, const SyncMessage& report)
+{
+    const QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.exists())
+        return true;
+    if (info.isDir()) {
+        if (report)
+            report(QCoreApplication::translate(
+                       "PrinterTransport", "Problemas ao acessar o arquivo de impressão \"%1\"!")
+                       .arg(fileName),
+                20, true);
+        return true;
+    }
+    int error = 0;
+    QByteArray bytes = readFile(fileName, error);
+    return sendLabelBytes(std::move(bytes), error, fileName, port, report);
+}
+
+bool SendFileToPort(const app::PrivateFile& file, const QString& port, const SyncMessage& report)
+{
+    int error = 0;
+    QByteArray bytes = readFile(file, error);
+    return sendLabelBytes(std::move(bytes), error, file.path(), port, report);
+}
+
 namespace {
 
 // A failure always yields a nonzero code, also when the queue gave none.
@@ -764,25 +922,33 @@ void tellSpooler(const SyncMessage& report, const QString& message)
 
 QString printerNotFoundMessage()
 {
-    return QCoreApplication::translate("PrinterTransport", "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma "
-                        "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
-                        "a porta \"LPT1\"!");
+    return QCoreApplication::translate("PrinterTransport",
+        "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma "
+        "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
+        "a porta \"LPT1\"!");
 }
 QString jobRefusedMessage(int code)
 {
-    return QCoreApplication::translate("PrinterTransport", "Problemas ao adicionar a impressão na fila de Impressão!") + technicalCode(code);
+    return QCoreApplication::translate(
+               "PrinterTransport", "Problemas ao adicionar a impressão na fila de Impressão!")
+        + technicalCode(code);
 }
 QString transferFailedMessage(int code)
 {
-    return QCoreApplication::translate("PrinterTransport", "Problemas ao transferir dados da impressão para fila de Impressão!") + technicalCode(code);
+    return QCoreApplication::translate(
+               "PrinterTransport", "Problemas ao transferir dados da impressão para fila de Impressão!")
+        + technicalCode(code);
 }
 QString notScheduledMessage(int code)
 {
-    return QCoreApplication::translate("PrinterTransport", "Problemas ao escalonar impressão na fila de Impressão!") + technicalCode(code);
+    return QCoreApplication::translate(
+               "PrinterTransport", "Problemas ao escalonar impressão na fila de Impressão!")
+        + technicalCode(code);
 }
 
 // Opens the printer and creates a job on it; reports and returns the code of a failure.
-int openJob(spooler::Session& session, const QString& printerName, const QString& title, const SyncMessage& report)
+int openJob(
+    spooler::Session& session, const QString& printerName, const QString& title, const SyncMessage& report)
 {
     const QString name = printerName.isEmpty() ? session.defaultDestination() : printerName;
     if (name.isEmpty() || !session.openDestination(name)) {
@@ -833,12 +999,16 @@ int SendFileToSpooler(const QString& fileName, const QString& printerName, const
     const int code = sendDocument(*session, fileName, failedAt);
     if (code) {
         session->cancelJob(); // a job without its document would wait in the queue for nothing
-        tellSpooler(report, failedAt == DocumentStep::Transfer ? transferFailedMessage(code) : notScheduledMessage(code));
+        tellSpooler(report,
+            failedAt == DocumentStep::Transfer ? transferFailedMessage(code) : notScheduledMessage(code));
     }
     return code;
 }
 
-std::shared_ptr<SharedSystemPrinter> NewSharedSystemPrinter() { return std::make_shared<SharedSystemPrinter>(); }
+std::shared_ptr<SharedSystemPrinter> NewSharedSystemPrinter()
+{
+    return std::make_shared<SharedSystemPrinter>();
+}
 
 SystemPrinterScope::SystemPrinterScope(std::shared_ptr<SharedSystemPrinter> printer)
     : previous_(std::exchange(scopePrinter, std::move(printer)))
@@ -864,6 +1034,19 @@ int SpoolBatch::send(const QString& fileName, const SyncMessage& report)
 {
     int readError = 0;
     const QByteArray bytes = readFile(fileName, readError);
+    return sendBytes(bytes, readError, fileName, report);
+}
+
+int SpoolBatch::send(const app::PrivateFile& file, const SyncMessage& report)
+{
+    int readError = 0;
+    const QByteArray bytes = readFile(file, readError);
+    return sendBytes(bytes, readError, file.path(), report);
+}
+
+int SpoolBatch::sendBytes(
+    const QByteArray& bytes, int readError, const QString& fileName, const SyncMessage& report)
+{
     if (readError) {
         // Nothing of this file reached the job, which goes on with the next one.
         const int code = codeOf(readError);
@@ -931,16 +1114,30 @@ spooler::JobState SpoolBatch::waitForFinishedJob(
     return session->jobState();
 }
 
-bool CopyFileToPort(const QString& fileName, const QString& port)
+namespace {
+
+bool copyBytesToPort(const QByteArray& bytes, const QString& port)
 {
-    int error = 0;
-    const QByteArray bytes = readFile(fileName, error);
-    if (error)
-        return false;
     auto target = selectPortTarget(port, PortUse::CopyFile);
     if (!target || !target->open())
         return false;
     const bool written = target->writeBytes(bytes);
     const bool closed = target->close();
     return written && closed;
+}
+
+} // namespace
+
+bool CopyFileToPort(const QString& fileName, const QString& port)
+{
+    int error = 0;
+    const QByteArray bytes = readFile(fileName, error);
+    return !error && copyBytesToPort(bytes, port);
+}
+
+bool CopyFileToPort(const app::PrivateFile& file, const QString& port)
+{
+    int error = 0;
+    const QByteArray bytes = readFile(file, error);
+    return !error && copyBytesToPort(bytes, port);
 }

@@ -8,9 +8,18 @@
 // it exists, otherwise /dev/lp{n-1}; COMn -> /dev/ttyS{n-1}; PRN as LPT1; AUX as COM1. Any
 // other name is a path, opened for writing, created or truncated.
 //
+// Waits. A network printer is resolved and connected within [ports] connect_timeout seconds
+// (default 5); a write fails when the target takes nothing for [ports] write_timeout seconds
+// (default 10) and when one label's send is not complete after [ports] send_deadline seconds
+// (default 120), however steadily the target takes its bytes.
+//
 // Thread contract: every function runs on its caller's thread and may be called from any
 // thread. A PortTarget belongs to one thread.
+//
+// Files are read whole before they are sent, and only regular files of at most
+// app::kMaxSendFileSize bytes (platform/PrivateFiles.h).
 #include "platform/Errors.h"
+#include "platform/PrivateFiles.h"
 
 #include "platform/Spooler.h"
 
@@ -21,6 +30,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+struct addrinfo;
 
 // How the generator shows a message: the text, the font size of the message window, and
 // whether the error tone sounds (the generator's error flag). Called synchronously; the
@@ -39,6 +50,9 @@ void SendTextToPort(const QString& text, const QString& port);
 // throws for them. Returns the error flag:
 // false when sent; true, silently, when the file does not exist.
 bool SendFileToPort(const QString& fileName, const QString& port, const SyncMessage& report);
+// The same for a label file the caller holds open: its bytes are read from the open file, so
+// what was written is what is sent.
+bool SendFileToPort(const app::PrivateFile& file, const QString& port, const SyncMessage& report);
 
 // Hands a label file unchanged to the print queue as one job on printerName (empty: the
 // current printer). Reports failures through report (font 9, error tone). Returns 0 when the
@@ -64,6 +78,8 @@ public:
     // Adds the file's bytes to the job. Returns 0 when the queue took them, else the code of
     // the last failure.
     int send(const QString& fileName, const SyncMessage& report);
+    // The same from a label file the caller holds open.
+    int send(const app::PrivateFile& file, const SyncMessage& report);
     // Ends the job (nothing when none is open). Returns 0, or the code of the failure, reported
     // as a job the queue did not schedule; the job is then cancelled.
     int finish(const SyncMessage& report);
@@ -78,6 +94,8 @@ public:
     int labels() const { return labels_; }
 
 private:
+    int sendBytes(const QByteArray& bytes, int readError, const QString& fileName, const SyncMessage& report);
+
     QString printerName_;
     std::unique_ptr<spooler::Session> session_;
     std::unique_ptr<spooler::Session> finished_; // the job finish() handed to the queue
@@ -107,6 +125,7 @@ private:
 // Copies the file's bytes unchanged to the device or file named by port (no pseudo-port) and
 // returns when the copy is complete. Reports nothing; the result tells whether it worked.
 bool CopyFileToPort(const QString& fileName, const QString& port);
+bool CopyFileToPort(const app::PrivateFile& file, const QString& port);
 
 namespace output {
 
@@ -127,6 +146,15 @@ struct PortAddress {
     QString host; // Network
     quint16 port = 0;
 };
+// While set, every wait of the transport on a device or a network printer (name resolution,
+// connect, write, acknowledgement) ends at once as a failure (for the module's unloading).
+void abortPortWaits(bool abort);
+
+// Resolves host and service for a TCP connection, waiting at most until deadline (and not
+// while abortPortWaits is set). Returns getaddrinfo's code; free *list with freeaddrinfo.
+int resolveWithin(const QByteArray& host, const QByteArray& service,
+    std::chrono::steady_clock::time_point deadline, addrinfo** list);
+
 // nullopt when the name cannot stand for any target (empty, or a malformed tcp:// address).
 std::optional<PortAddress> resolvePort(const QString& port, PortUse use);
 

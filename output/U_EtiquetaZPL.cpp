@@ -213,7 +213,7 @@ QString hexEscape(QChar c, QChar indicator)
 
 // Field data (after ^FD or ^FV up to ^FS) that holds values with the printer's prefixes is written
 // with the field hexadecimal indicator (^FH): the value prints as it is and cannot end the field
-// or start a command.
+// or start a command. A value outside field data loses its prefixes.
 class LabelWriter {
 public:
     void add(const Piece& piece)
@@ -222,10 +222,15 @@ public:
             addTemplateText(piece.text);
             return;
         }
-        if (inField_)
+        if (inField_) {
             field_.push_back(piece);
-        else
-            out_ += piece.text;
+        } else {
+            // Outside field data a value stands in a command's parameters: without the
+            // prefixes it cannot start a command of its own.
+            QString inert = piece.text;
+            inert.remove(QLatin1Char('^')).remove(QLatin1Char('~'));
+            out_ += inert;
+        }
         check();
     }
     QString finish()

@@ -102,5 +102,7 @@ QString ColumnText(const QVariant& value);
 // A copy of the template with the placeholders of each column replaced, column by column:
 // "<<NAME>>" and "<<UNICODE NAME>>" are acted on only when written in the column name's exact
 // case, and then every occurrence is replaced ignoring case. Unicode columns hold hexadecimal
-// UTF-16 (low byte first) and are decoded with DecodeUnicodeHex.
+// UTF-16 (low byte first) and are decoded with DecodeUnicodeHex. A value inside field data that
+// holds '^' or '~' is written through the field's hexadecimal indicator (^FH, added when the
+// field has none); a value outside field data (a command's parameter) loses its '^' and '~'.
 QString FillLabelTemplate(const QString& labelTemplate, const QList<QPair<QString, QString>>& columns);

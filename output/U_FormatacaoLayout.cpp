@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace classic {
 
@@ -133,53 +134,75 @@ std::optional<QString> FieldExpression(const LayoutField& field, const db::Query
     return FieldExpression(field, DataShapeOf(data), variant);
 }
 
-std::optional<QString> FieldExpression(const LayoutField& field, const DataShape& data, Variant variant)
-{
-    const FieldKind kind = KindOf(field, data);
-    if (kind == FieldKind::Unsupported)
-        return std::nullopt;
+namespace {
 
-    const bool fixed = isOne(field.fixo);
-    const bool trim = isOne(field.eliminaEspacoVazio);
-    const bool generator = variant == Variant::Generator;
-    // A missing width or format leaves its place empty: the statement is then invalid and the
-    // server's error reaches the user.
-    const QString size = text::plainNumber(field.tamanho);
-    const QString fmt = field.formato.isEmpty() ? QString() : quoteLiteral(field.formato);
-    const QString col = quoteIdentifier(field.conteudo);
-    const auto rpad
-        = [&size](const QString& e) { return call("VELOX.RPAD", e + QLatin1String(", ") + size); };
-    const auto trimmed = [](const QString& e) { return call("VELOX.TRIM", e); };
+    // The field's formatted value and its alias. literalBase, when given, stands for the quoted
+    // literal; valueWrap, when given, wraps the formatted value of a column.
+    struct Piece {
+        QString expression;
+        QString alias;
+    };
 
-    QString e;
-    if (kind == FieldKind::Numeric) {
-        const QString base
-            = call("VELOX.TO_CHAR", col + QLatin1String(", ") + fmt + QLatin1String(", ") + kNls);
-        if (fixed && !trim)
-            e = generator ? rpad(trimmed(base)) : base;
-        else
-            e = trim ? trimmed(base) : base;
-    } else {
-        QString base;
-        if (kind == FieldKind::Literal)
-            base = quoteLiteral(field.conteudo);
-        else if (kind == FieldKind::DateTime)
-            base = call("VELOX.TO_CHAR", col + QLatin1String(", ") + fmt);
-        else
-            base = col;
-        if (fixed && !trim)
-            e = rpad(base);
-        else if (fixed && trim)
-            e = generator ? trimmed(base) : trimmed(rpad(base));
-        else
-            e = trim ? trimmed(base) : base;
+    std::optional<Piece> fieldPiece(const LayoutField& field, const DataShape& data, Variant variant,
+        const QString& literalBase = QString(), const std::function<QString(const QString&)>& valueWrap = {})
+    {
+        const FieldKind kind = KindOf(field, data);
+        if (kind == FieldKind::Unsupported)
+            return std::nullopt;
+
+        const bool fixed = isOne(field.fixo);
+        const bool trim = isOne(field.eliminaEspacoVazio);
+        const bool generator = variant == Variant::Generator;
+        // A missing width or format leaves its place empty: the statement is then invalid and the
+        // server's error reaches the user.
+        const QString size = text::plainNumber(field.tamanho);
+        const QString fmt = field.formato.isEmpty() ? QString() : quoteLiteral(field.formato);
+        const QString col = quoteIdentifier(field.conteudo);
+        const auto rpad
+            = [&size](const QString& e) { return call("VELOX.RPAD", e + QLatin1String(", ") + size); };
+        const auto trimmed = [](const QString& e) { return call("VELOX.TRIM", e); };
+
+        QString e;
+        if (kind == FieldKind::Numeric) {
+            const QString base
+                = call("VELOX.TO_CHAR", col + QLatin1String(", ") + fmt + QLatin1String(", ") + kNls);
+            if (fixed && !trim)
+                e = generator ? rpad(trimmed(base)) : base;
+            else
+                e = trim ? trimmed(base) : base;
+        } else {
+            QString base;
+            if (kind == FieldKind::Literal)
+                base = literalBase.isEmpty() ? quoteLiteral(field.conteudo) : literalBase;
+            else if (kind == FieldKind::DateTime)
+                base = call("VELOX.TO_CHAR", col + QLatin1String(", ") + fmt);
+            else
+                base = col;
+            if (fixed && !trim)
+                e = rpad(base);
+            else if (fixed && trim)
+                e = generator ? trimmed(base) : trimmed(rpad(base));
+            else
+                e = trim ? trimmed(base) : base;
+        }
+
+        if (valueWrap && kind != FieldKind::Literal)
+            e = valueWrap(e);
+        const QString key = text::plainNumber(generator ? field.ordemRegistro : field.ordem);
+        QString alias = QLatin1String("X") + key;
+        if (field.isUnicode())
+            alias += QLatin1String("UNICODE");
+        return Piece { e, alias };
     }
 
-    const QString key = text::plainNumber(generator ? field.ordemRegistro : field.ordem);
-    e += QLatin1String(" AS X") + key;
-    if (field.isUnicode())
-        e += QLatin1String("UNICODE");
-    return e;
+} // namespace
+
+std::optional<QString> FieldExpression(const LayoutField& field, const DataShape& data, Variant variant)
+{
+    const std::optional<Piece> p = fieldPiece(field, data, variant);
+    if (!p)
+        return std::nullopt;
+    return p->expression + QLatin1String(" AS ") + p->alias;
 }
 
 QString AssembleStatement(const QStringList& expressions, const db::Query& data, Variant variant)
@@ -218,16 +241,186 @@ FormattingStatement BuildFormattingStatement(
     return BuildFormattingStatement(fields, DataShapeOf(data), variant);
 }
 
+namespace {
+
+    // Values in ZPL label fields. A literal's "^FD" (or "^FV") opens a field whose data runs to
+    // the next command; a text column placed there could end the field and add commands of its
+    // own. Where a field holds such a value, the value's '^', '~' and the hexadecimal indicator
+    // are written as hexadecimal escapes, and a field without the layout's own "^FH" gets one
+    // before its "^FD" (its literal data then escapes '_' too) - only in rows whose values need
+    // it, so other rows and layouts of other printer languages come out byte for byte as before.
+    // A text column outside any field of a ZPL layout loses its '^' and '~'.
+    struct ZplField {
+        bool layoutFH = false; // the layout's own ^FH: escapes always apply
+        QChar indicator = QLatin1Char('_');
+        QStringList values; // formatted text values placed in it
+        QString condition() const
+        {
+            QStringList any;
+            for (const QString& v : values)
+                any << QStringLiteral("strpos(coalesce(%1, ''), '^') + strpos(coalesce(%1, ''), '~') > 0")
+                           .arg(v);
+            return any.join(QLatin1String(" OR "));
+        }
+    };
+
+    // A part of a literal: fixed text, data of a field (its '_' escaped when the field needs the
+    // inserted ^FH) or the place of that ^FH.
+    struct LiteralPart {
+        enum Kind { Fixed, FieldData, FhPlace } kind = Fixed;
+        QString text;
+        int field = -1;
+    };
+
+    QString hexEscaped(const QString& e, QChar indicator)
+    {
+        const QString c(indicator);
+        const QString hex
+            = c + QString::number(indicator.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        QString out = QStringLiteral("replace(%1, %2, %3)").arg(e, quoteLiteral(c), quoteLiteral(hex));
+        if (indicator != QLatin1Char('^'))
+            out = QStringLiteral("replace(%1, '^', %2)").arg(out, quoteLiteral(c + QLatin1String("5E")));
+        if (indicator != QLatin1Char('~'))
+            out = QStringLiteral("replace(%1, '~', %2)").arg(out, quoteLiteral(c + QLatin1String("7E")));
+        return out;
+    }
+
+    // Splits the literals of fields into parts and assigns each text column to the ZPL field it
+    // lies in (-1: outside). Returns false when no literal opens a ZPL field.
+    bool planZplFields(const QList<LayoutField>& fields, const QList<FieldKind>& kinds, QList<ZplField>& zpl,
+        QList<QList<LiteralPart>>& literals, QList<int>& valueField)
+    {
+        int open = -1;
+        bool pendingFH = false;
+        QChar pendingIndicator = QLatin1Char('_');
+        const auto isPrefix = [](QChar c) { return c == QLatin1Char('^') || c == QLatin1Char('~'); };
+        for (qsizetype k = 0; k < fields.size(); ++k) {
+            QList<LiteralPart> parts;
+            valueField << -1;
+            if (kinds.at(k) != FieldKind::Literal) {
+                if (kinds.at(k) == FieldKind::Text && !fields.at(k).isUnicode())
+                    valueField.last() = open;
+                literals << parts;
+                continue;
+            }
+            const auto fixed = [&parts](const QString& t) {
+                if (t.isEmpty())
+                    return;
+                if (!parts.isEmpty() && parts.last().kind == LiteralPart::Fixed)
+                    parts.last().text += t;
+                else
+                    parts.append({ LiteralPart::Fixed, t, -1 });
+            };
+            const QString t = fields.at(k).conteudo;
+            qsizetype i = 0;
+            while (i < t.size()) {
+                qsizetype j = i;
+                while (j < t.size() && !isPrefix(t.at(j)))
+                    ++j;
+                if (open >= 0) {
+                    // field data up to the next command, which ends it
+                    if (zpl.at(open).layoutFH)
+                        fixed(t.mid(i, j - i));
+                    else if (j > i)
+                        parts.append({ LiteralPart::FieldData, t.mid(i, j - i), open });
+                    i = j;
+                    if (j < t.size())
+                        open = -1;
+                    continue;
+                }
+                fixed(t.mid(i, j - i));
+                if (j >= t.size())
+                    break;
+                const QString command = t.mid(j + 1, 2).toUpper();
+                if (command == QLatin1String("FH")) {
+                    pendingFH = true;
+                    pendingIndicator
+                        = j + 3 < t.size() && !isPrefix(t.at(j + 3)) ? t.at(j + 3) : QLatin1Char('_');
+                } else if (command == QLatin1String("FD") || command == QLatin1String("FV")) {
+                    ZplField f;
+                    f.layoutFH = pendingFH;
+                    f.indicator = pendingFH ? pendingIndicator : QLatin1Char('_');
+                    zpl << f;
+                    open = int(zpl.size() - 1);
+                    if (!pendingFH)
+                        parts.append({ LiteralPart::FhPlace, QString(), open });
+                    pendingFH = false;
+                } else if (command == QLatin1String("FS")) {
+                    pendingFH = false;
+                }
+                fixed(t.mid(j, 3));
+                i = j + 3;
+            }
+            literals << parts;
+        }
+        return !zpl.isEmpty();
+    }
+
+} // namespace
+
 FormattingStatement BuildFormattingStatement(
     const QList<LayoutField>& fields, const DataShape& data, Variant variant)
 {
     FormattingStatement s;
-    QStringList expressions;
+    QList<FieldKind> kinds;
+    QList<std::optional<Piece>> plain;
     for (const LayoutField& f : fields) {
         if (f.isUnicode())
             s.unicode = true;
-        if (const std::optional<QString> e = FieldExpression(f, data, variant))
-            expressions << *e;
+        kinds << KindOf(f, data);
+        plain << fieldPiece(f, data, variant);
+    }
+
+    QList<ZplField> zpl;
+    QList<QList<LiteralPart>> literals;
+    QList<int> valueField;
+    const bool isZpl = planZplFields(fields, kinds, zpl, literals, valueField);
+    if (isZpl)
+        for (qsizetype k = 0; k < fields.size(); ++k)
+            if (valueField.at(k) >= 0 && plain.at(k))
+                zpl[valueField.at(k)].values << plain.at(k)->expression;
+
+    QStringList expressions;
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        std::optional<Piece> piece = plain.at(k);
+        if (isZpl && piece && kinds.at(k) == FieldKind::Literal) {
+            // The literal as parts, when one of them depends on a field's values.
+            bool conditional = false;
+            QStringList sql;
+            for (const LiteralPart& part : literals.at(k)) {
+                const bool needs = part.field >= 0 && !zpl.at(part.field).values.isEmpty();
+                if (part.kind == LiteralPart::FhPlace && needs) {
+                    sql << QStringLiteral("CASE WHEN %1 THEN '^FH' ELSE '' END")
+                               .arg(zpl.at(part.field).condition());
+                    conditional = true;
+                } else if (part.kind == LiteralPart::FieldData && needs
+                    && part.text.contains(QLatin1Char('_'))) {
+                    QString escaped = part.text;
+                    escaped.replace(QLatin1Char('_'), QLatin1String("_5F"));
+                    sql << QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+                               .arg(zpl.at(part.field).condition(), quoteLiteral(escaped),
+                                   quoteLiteral(part.text));
+                    conditional = true;
+                } else if (!part.text.isEmpty()) {
+                    sql << quoteLiteral(part.text);
+                }
+            }
+            if (conditional)
+                piece = fieldPiece(fields.at(k), data, variant,
+                    QLatin1Char('(') + sql.join(QLatin1String(" || ")) + QLatin1Char(')'));
+        } else if (isZpl && piece && kinds.at(k) == FieldKind::Text && !fields.at(k).isUnicode()) {
+            const int f = valueField.at(k);
+            piece = fieldPiece(fields.at(k), data, variant, QString(), [&](const QString& e) {
+                if (f < 0)
+                    return QStringLiteral("translate(%1, '^~', '')").arg(e);
+                if (zpl.at(f).layoutFH)
+                    return hexEscaped(e, zpl.at(f).indicator);
+                return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+                    .arg(zpl.at(f).condition(), hexEscaped(e, QLatin1Char('_')), e);
+            });
+        }
+        if (piece)
+            expressions << piece->expression + QLatin1String(" AS ") + piece->alias;
     }
     s.sql = AssembleStatement(expressions, data, variant);
     return s;
@@ -342,7 +535,7 @@ db::Query BuildRecordStatement(
         data.open();
     } catch (const db::DbError& e) {
         throw FormattingError(QCoreApplication::translate("FormatacaoLayout",
-                                  "Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : %1\n\n%2")
+            "Erro ao formatar campo do arquivo!\nVerifique Lay-Out de Exportação : %1\n\n%2")
                                   .arg(layout.descricao, e.message()));
     }
     return data;

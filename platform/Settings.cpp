@@ -1,7 +1,14 @@
 #include "platform/Settings.h"
 
+#include "platform/Log.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <mutex>
+
+#include <sys/stat.h>
 
 namespace app {
 
@@ -26,9 +33,37 @@ QString settingsFileProblem()
     return {};
 }
 
+bool settingsExposePassword(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || (st.st_mode & (S_IRGRP | S_IROTH)) == 0)
+        return false;
+    QSettings s(path, QSettings::IniFormat);
+    return s.value(QStringLiteral("database/conninfo"))
+        .toString()
+        .contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
 QVariant setting(const QString& key, const QVariant& def)
 {
-    QSettings s(settingsPath(), QSettings::IniFormat);
+    const QString path = settingsPath();
+    // Told once per process and file.
+    static std::mutex m;
+    static QString checked;
+    bool warn = false;
+    {
+        std::lock_guard lock(m);
+        if (checked != path) {
+            checked = path;
+            warn = settingsExposePassword(path);
+        }
+    }
+    if (warn)
+        logLine(QStringLiteral(
+            "Aviso: o arquivo de configuração %1 tem uma senha e pode ser lido por outros usuários "
+            "(permita a leitura só ao usuário da estação: chmod 600).")
+                    .arg(path));
+    QSettings s(path, QSettings::IniFormat);
     return s.value(key, def);
 }
 

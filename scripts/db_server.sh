@@ -26,6 +26,9 @@ full_page_writes = off
 max_connections = 200
 CONF
     fi
+    # trust authentication on the socket: only the cluster's owner may reach it
+    as_pg mkdir -p "$root/socket"
+    as_pg chmod 700 "$root/socket"
     if ! as_pg "$PG_BIN/pg_ctl" -D "$data" status >/dev/null 2>&1; then
       as_pg "$PG_BIN/pg_ctl" -D "$data" -l "$root/server.log" -w -t 60 start >/dev/null
     fi

@@ -7,11 +7,13 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 conninfo="${1:?usage: run_host.sh CONNINFO [options]}"; shift
 export ETIQUETA_SETTINGS="${ETIQUETA_SETTINGS:-$ROOT/config/etiqueta_interna.ini}"
-cmd=("$BUILD_DIR/etiqueta_host" --plugin "$BUILD_DIR/libetiqueta_interna.so" "$@" "$conninfo")
+# The connection string goes through the environment, not the process list.
+export ETIQUETA_DB="$conninfo"
+cmd=("$BUILD_DIR/etiqueta_host" --plugin "$BUILD_DIR/libetiqueta_interna.so" "$@")
 args=("$@")
 for ((i = 0; i < ${#args[@]}; ++i)); do
   if [ "${args[i]}" = --pesquisa ]; then
-    cmd=("$BUILD_DIR/demo/etiqueta_lookup_demo" "${args[i + 1]:-}" "$conninfo")
+    cmd=("$BUILD_DIR/demo/etiqueta_lookup_demo" "${args[i + 1]:-}")
   fi
 done
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then

@@ -51,7 +51,7 @@ QString languageCode(int language)
 
 TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
     : QObject(parent)
-    , languages_{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}
+    , languages_ { QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English") }
 {
     setObjectName(QStringLiteral("siLangDispatcher_Main"));
 }
@@ -80,7 +80,7 @@ void TsiLangDispatcher::setActiveLanguage(int language)
 
 void TsiLangDispatcher::removeTranslators()
 {
-    for (std::unique_ptr<QTranslator>* t : {&module_, &qt_}) {
+    for (std::unique_ptr<QTranslator>* t : { &module_, &qt_ }) {
         if (*t && QCoreApplication::instance())
             QCoreApplication::removeTranslator(t->get());
         t->reset();
@@ -97,7 +97,7 @@ void TsiLangDispatcher::installTranslators(int language)
             // Qt's own texts first, so that the module's win where both have a text.
             auto qt = std::make_unique<QTranslator>();
             if (qt->load(QStringLiteral("qtbase_") + languageCode(language),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
                 QCoreApplication::installTranslator(qt.get());
                 qt_ = std::move(qt);
             }
@@ -105,7 +105,7 @@ void TsiLangDispatcher::installTranslators(int language)
             module_ = std::move(module);
         } else {
             std::fprintf(stderr, "etiqueta_interna: translation %s not found; texts stay in Portuguese\n",
-                         qPrintable(file));
+                qPrintable(file));
         }
     }
     // Installing and removing translators posts LanguageChange to the open windows; they
@@ -116,7 +116,8 @@ void TsiLangDispatcher::installTranslators(int language)
 
 // ---- localizer ------------------------------------------------------------------------------
 
-TcxLocalizer::TcxLocalizer(QObject* parent) : QObject(parent)
+TcxLocalizer::TcxLocalizer(QObject* parent)
+    : QObject(parent)
 {
     setObjectName(QStringLiteral("cxLocalizer"));
 }
@@ -150,19 +151,19 @@ bool TcxLocalizer::loadFromFile(const QString& path)
     ini.setArrayIndex(std::min(1, size - 1));
     struct {
         QString name, translation;
-    } chosen { ini.value(QStringLiteral("name")).toString(), ini.value(QStringLiteral("translation")).toString().trimmed() };
+    } chosen { ini.value(QStringLiteral("name")).toString(),
+        ini.value(QStringLiteral("translation")).toString().trimmed() };
     ini.endArray();
 
     auto translator = std::make_unique<QTranslator>();
     bool loaded = false;
     if (chosen.translation.endsWith(QLatin1String(".qm"), Qt::CaseInsensitive)) {
         const QString file = QDir::isAbsolutePath(chosen.translation)
-                                 ? chosen.translation
-                                 : info.absoluteDir().filePath(chosen.translation);
+            ? chosen.translation
+            : info.absoluteDir().filePath(chosen.translation);
         loaded = translator->load(file);
     } else if (!chosen.translation.isEmpty()) {
-        loaded = translator->load(chosen.translation,
-                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        loaded = translator->load(chosen.translation, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     }
     if (!loaded)
         return false;
@@ -192,6 +193,9 @@ TDataModule_Library::~TDataModule_Library()
 {
     // Queries of windows still open must not outlive the connection they point at.
     Q_EMIT datasetsClosing();
+    // The host keeps its session after unloading us: our prepared statements leave it.
+    if (Database1)
+        Database1->deallocatePrepared();
 }
 
 QString TDataModule_Library::hostFolder()
@@ -205,9 +209,8 @@ QStringList TDataModule_Library::defaultParams()
 {
     // The server address, user name and password of a connection of the module's own are
     // deployment settings (settings file, database/conninfo), never written here.
-    return {QStringLiteral("OPEN MODE=READ/WRITE"),
-            QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
-            QStringLiteral("DEFAULT COMPANY=1")};
+    return { QStringLiteral("OPEN MODE=READ/WRITE"), QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("DEFAULT COMPANY=1") };
 }
 
 void TDataModule_Library::DataModuleCreate()
@@ -221,9 +224,9 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender)
     // 1. The role. Unquoted names fold to lower case as the server does (VELOX_USER is the
     // role velox_user); the name is then quoted, so the setting cannot change the statement.
     // PostgreSQL's SET ROLE takes no password: the connection's login must be a member of the
-    // role. The setting database/role_password is kept for deployments whose login
-    // arrangements need it, and is not used here.
-    QString role = app::setting(QStringLiteral("database/role"), QStringLiteral("VELOX_USER")).toString().trimmed();
+    // role.
+    QString role
+        = app::setting(QStringLiteral("database/role"), QStringLiteral("VELOX_USER")).toString().trimmed();
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
     if (plain.match(role).hasMatch())
         role = role.toLower();
@@ -234,7 +237,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender)
         char* escaped = PQescapeIdentifier(sender.handle(), utf8.constData(), size_t(utf8.size()));
         if (!escaped)
             throw db::DbError(QString::fromUtf8(PQerrorMessage(sender.handle())).trimmed(), QString(),
-                              QStringLiteral("SET ROLE"));
+                QStringLiteral("SET ROLE"));
         quoted = QString::fromUtf8(escaped);
         PQfreemem(escaped);
     }

@@ -544,6 +544,13 @@ If there is no default printer, install one or print directly to the printer&apo
     </message>
 </context>
 <context>
+    <name>PrivateFiles</name>
+    <message>
+        <source>Não foi possível criar a pasta temporária %1: %2</source>
+        <translation>Could not create the temporary folder %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ProductionValidation</name>
     <message>
         <source>Data de Validade(%1) inválida!!</source>

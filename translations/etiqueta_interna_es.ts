@@ -544,6 +544,13 @@ Si no existe una impresora predeterminada, instale una o imprima directamente en
     </message>
 </context>
 <context>
+    <name>PrivateFiles</name>
+    <message>
+        <source>Não foi possível criar a pasta temporária %1: %2</source>
+        <translation>No se pudo crear la carpeta temporal %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ProductionValidation</name>
     <message>
         <source>Data de Validade(%1) inválida!!</source>

@@ -14,20 +14,24 @@ namespace db {
 // ---- errors -------------------------------------------------------------------------------
 
 DbError::DbError(const QString& message, const QString& sqlState, const QString& statement)
-    : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState),
-      statement_(statement)
+    : std::runtime_error(message.toStdString())
+    , message_(message)
+    , sqlState_(sqlState)
+    , statement_(statement)
 {
 }
 
 QString ConnectionLost::sentence()
 {
-    return QCoreApplication::translate("db", "A conexão com o banco de dados foi perdida. O trabalho em andamento foi interrompido; "
-                                              "feche a janela e abra o módulo novamente.");
+    return QCoreApplication::translate("db",
+        "A conexão com o banco de dados foi perdida. O trabalho em andamento foi interrompido; "
+        "feche a janela e abra o módulo novamente.");
 }
 
 ConnectionLost::ConnectionLost(const QString& detail, const QString& sqlState, const QString& statement)
-    : DbError(detail.startsWith(sentence()) || detail.isEmpty() ? (detail.isEmpty() ? sentence() : detail)
-                                                               : sentence() + QStringLiteral("\n\n") + detail,
+    : DbError(detail.startsWith(sentence()) || detail.isEmpty()
+            ? (detail.isEmpty() ? sentence() : detail)
+            : sentence() + QStringLiteral("\n\n") + detail,
         sqlState, statement)
 {
 }
@@ -47,11 +51,11 @@ void throwError(const QString& message, const QString& sqlState, const QString& 
 
 namespace {
 
-// The live Databases, in order of construction. The list exists while any Database does, so
-// nothing is left behind when the module is unloaded; the mutex is constant-initialised and
-// needs no destruction, so a Database that outlives static destruction still unregisters.
-constinit std::mutex registryMutex;
-constinit std::vector<Database*>* registryAll = nullptr;
+    // The live Databases, in order of construction. The list exists while any Database does, so
+    // nothing is left behind when the module is unloaded; the mutex is constant-initialised and
+    // needs no destruction, so a Database that outlives static destruction still unregisters.
+    constinit std::mutex registryMutex;
+    constinit std::vector<Database*>* registryAll = nullptr;
 
 } // namespace
 
@@ -71,14 +75,16 @@ Database& Database::require(const QString& alias)
 {
     if (Database* database = byAlias(alias))
         return *database;
-    throw DbError(QCoreApplication::translate("db", "Banco de dados %1 não encontrado.").arg(alias), QString(), QString());
+    throw DbError(QCoreApplication::translate("db", "Banco de dados %1 não encontrado.").arg(alias),
+        QString(), QString());
 }
 
 // ---- connection ---------------------------------------------------------------------------
 
 Database::Database(const QString& alias)
-    : alias_(alias), mutex_(std::make_unique<std::recursive_mutex>()),
-      statements_(std::make_unique<pq::Statements>())
+    : alias_(alias)
+    , mutex_(std::make_unique<std::recursive_mutex>())
+    , statements_(std::make_unique<pq::Statements>())
 {
     std::lock_guard lock(registryMutex);
     if (!registryAll)
@@ -123,13 +129,15 @@ Database::Use::Use(Database& db)
         && pq::parameterStatus(conn_, "client_encoding") != QLatin1String("UTF8")
         && PQsetClientEncoding(conn_, "UTF8") != 0) {
         --db_.useDepth_;
-        throw ConnectionLost(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), QStringLiteral("08006"), QString());
+        throw ConnectionLost(
+            QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), QStringLiteral("08006"), QString());
     }
 }
 
 Database::Use::~Use()
 {
-    if (--db_.useDepth_ > 0 || !db_.adopted_ || db_.hostEncoding_.isEmpty() || db_.conn_ != conn_ || pq::isBad(conn_))
+    if (--db_.useDepth_ > 0 || !db_.adopted_ || db_.hostEncoding_.isEmpty() || db_.conn_ != conn_
+        || pq::isBad(conn_))
         return;
     // Inside a transaction that failed the server refuses the change; its rollback brings the
     // host's encoding back then.
@@ -187,8 +195,9 @@ PGconn* Database::handle()
     if (!conn_ && !adopted_)
         openOwn();
     if (!conn_)
-        throw ConnectionLost(QCoreApplication::translate("db", "Sem conexão com o banco de dados (%1).").arg(alias_),
-                             QStringLiteral("08003"), QString());
+        throw ConnectionLost(
+            QCoreApplication::translate("db", "Sem conexão com o banco de dados (%1).").arg(alias_),
+            QStringLiteral("08003"), QString());
     if (pq::isBad(conn_)) {
         QString why = pq::connectionError(conn_);
         if (why.isEmpty())
@@ -211,8 +220,9 @@ void Database::openOwn()
     QString parseError;
     pq::OptionsHandle options = pq::parseConninfo(conninfo.toUtf8(), &parseError);
     if (!options) // libpq's text may quote a piece of the string, which can hold a password
-        throw ConnectionLost(QCoreApplication::translate("db", "Parâmetros de conexão inválidos (%1).").arg(alias_),
-                             QStringLiteral("08001"), QString());
+        throw ConnectionLost(
+            QCoreApplication::translate("db", "Parâmetros de conexão inválidos (%1).").arg(alias_),
+            QStringLiteral("08001"), QString());
 
     const QString user = param(QStringLiteral("USER NAME"));
     const QString password = param(QStringLiteral("PASSWORD"));
@@ -240,9 +250,10 @@ void Database::openOwn()
 
     pq::ConnHandle c = pq::connect(keys, values);
     if (pq::isBad(c.get()))
-        throw ConnectionLost(QCoreApplication::translate("db", "Não foi possível conectar ao banco de dados (%1): %2")
-                                 .arg(alias_, pq::connectionError(c.get())),
-                             QStringLiteral("08001"), QString());
+        throw ConnectionLost(
+            QCoreApplication::translate("db", "Não foi possível conectar ao banco de dados (%1): %2")
+                .arg(alias_, pq::connectionError(c.get())),
+            QStringLiteral("08001"), QString());
 
     conn_ = c.release();
     own_ = true;
@@ -267,6 +278,15 @@ void Database::execute(const QString& sql)
     PGconn* c = use.handle();
     pq::Result r = pq::exec(c, sql.toUtf8());
     pq::check(r, c, sql);
+}
+
+void Database::deallocatePrepared()
+{
+    std::lock_guard lock(*mutex_);
+    if (!pq::isBad(conn_))
+        statements_->deallocateAll(conn_);
+    else
+        statements_->clear();
 }
 
 int Database::preparedStatements() const
@@ -304,12 +324,13 @@ void Database::atomically(const std::function<void()>& f)
     // transaction, and COMMIT would quietly roll it back.
     if (PQtransactionStatus(c) == PQTRANS_INERROR) {
         try {
-            execute(outermost ? QStringLiteral("ROLLBACK")
-                              : QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint));
+            execute(outermost
+                    ? QStringLiteral("ROLLBACK")
+                    : QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint));
         } catch (...) {
         }
         throw DbError(QCoreApplication::translate("db", "Transação desfeita: um comando dentro dela falhou."),
-                      QStringLiteral("25P02"), QString());
+            QStringLiteral("25P02"), QString());
     }
     execute(outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
 }

@@ -40,8 +40,12 @@ public:
 private:
     QString message_, sqlState_, statement_;
 };
-class UniqueViolation : public DbError { using DbError::DbError; };     // 23505
-class ForeignKeyViolation : public DbError { using DbError::DbError; }; // 23503
+class UniqueViolation : public DbError {
+    using DbError::DbError;
+}; // 23505
+class ForeignKeyViolation : public DbError {
+    using DbError::DbError;
+}; // 23503
 // Class 08, or no connection. message() begins with the module's own sentence ("A conexão com o
 // banco de dados foi perdida. ...") and keeps the client library's text after a blank line.
 class ConnectionLost : public DbError {
@@ -112,6 +116,9 @@ public:
     // second time it runs on a session and reused from then on; the least recently used are
     // deallocated past a bound).
     int preparedStatements() const;
+    // Deallocates on the session what the module prepared there (outside a transaction) and
+    // forgets it: for the host's session when the module is unloaded.
+    void deallocatePrepared();
 
 private:
     friend class Query;
@@ -150,13 +157,17 @@ enum class Type { Null, Text, Integer, Float, DateTime, Date, Bytes };
 class Field {
 public:
     Field() = default;
-    Field(QString name, QVariant value) : name_(std::move(name)), value_(std::move(value)) {}
+    Field(QString name, QVariant value)
+        : name_(std::move(name))
+        , value_(std::move(value))
+    {
+    }
     const QString& name() const { return name_; }
     bool isNull() const { return value_.isNull(); }
     // typed: QString, qlonglong, double, QDateTime, QDate, QByteArray; a null keeps its column's type
     const QVariant& value() const { return value_; }
-    QString toString() const;                        // empty when null
-    int toInt() const;                               // 0 when null
+    QString toString() const; // empty when null
+    int toInt() const; // 0 when null
     qlonglong toLongLong() const;
     double toDouble() const;
     QDateTime toDateTime() const;
@@ -230,13 +241,13 @@ public:
     // a statement text holding NUL or a lone surrogate, throws DbError before anything reaches
     // the server.
     void open();
-    void exec();  // runs the statement; rows, if any, are kept as with open()
+    void exec(); // runs the statement; rows, if any, are kept as with open()
     void close(); // drops the rows (binds stay)
     bool isOpen() const;
 
     int rowCount() const;
     int affectedRows() const;
-    bool eof() const;   // next() went past the last row (or no rows); the cursor stays on the last
+    bool eof() const; // next() went past the last row (or no rows); the cursor stays on the last
     void first();
     void next();
     int row() const;
@@ -247,7 +258,7 @@ public:
     // repeated name gets _1, _2, ... (X1, X1_1, X1_2), as the plant's layouts expect.
     QString fieldName(int col) const;
     Type fieldType(int col) const; // Text, Integer, Float, DateTime, Date or Bytes
-    bool hasField(const QString& name) const;           // case-insensitive
+    bool hasField(const QString& name) const; // case-insensitive
     // Current row; null values when there are no rows. Throws DbError for an unknown name.
     Field field(const QString& name) const;
     Field field(int col) const;
@@ -265,8 +276,8 @@ private:
 
 // Rewrites named binds to $n placeholders. Exposed for tests.
 struct ParsedSql {
-    QString sql;            // with $1..$n
-    QStringList names;      // distinct names in order ($1 = names[0])
+    QString sql; // with $1..$n
+    QStringList names; // distinct names in order ($1 = names[0])
 };
 ParsedSql parseBinds(const QString& sql);
 

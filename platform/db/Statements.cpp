@@ -2,6 +2,7 @@
 
 #include "platform/db/Values.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -10,56 +11,59 @@ namespace db::pq {
 
 namespace {
 
-QByteArray newName()
-{
-    static std::atomic<unsigned> last{0};
-    return "etiqueta_stmt_" + QByteArray::number(++last);
-}
-
-// The parameter number in "could not determine data type of parameter $3" (any language).
-int indeterminateParameter(const QString& message)
-{
-    static const QRegularExpression re(QStringLiteral("\\$(\\d+)"));
-    const QRegularExpressionMatch m = re.match(message);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-// Text goes untyped so that the server converts it where it stands; where nothing around it
-// gives a type (":x IS NULL" alone), send it as text. Only outside a transaction, where the
-// failed attempt leaves nothing behind.
-template <typename Attempt>
-Result inferringText(PGconn* c, Params& p, Attempt attempt)
-{
-    Result r = attempt();
-    for (int tries = 0; !r.ok() && tries < p.size() && r.sqlState() == QLatin1String("42P18")
-         && PQtransactionStatus(c) == PQTRANS_IDLE;
-         ++tries) {
-        const int n = indeterminateParameter(r.errorMessage());
-        if (n < 1 || n > p.size() || p.types[n - 1] != 0)
-            break;
-        p.types[n - 1] = detail::TextOid;
-        r = attempt();
+    // Names carry a token drawn when the library is loaded: a module unloaded and loaded again on
+    // the host's session cannot meet a name of its earlier load still prepared there.
+    QByteArray newName()
+    {
+        static const QByteArray load = QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        static std::atomic<unsigned> last { 0 };
+        return "etiqueta_stmt_" + load + "_" + QByteArray::number(++last);
     }
-    return r;
-}
 
-// The session no longer has the statement: the host deallocated it or discarded its state.
-bool statementGone(const Result& r, const QByteArray& name)
-{
-    return r.sqlState() == QLatin1String("26000") && r.errorMessage().contains(QLatin1String(name));
-}
+    // The parameter number in "could not determine data type of parameter $3" (any language).
+    int indeterminateParameter(const QString& message)
+    {
+        static const QRegularExpression re(QStringLiteral("\\$(\\d+)"));
+        const QRegularExpressionMatch m = re.match(message);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
 
-// The statement would now give other columns (a table behind it changed). The source function
-// tells this apart from other "feature not supported" errors in any server language.
-bool resultChanged(const Result& r)
-{
-    return r.errorField(PG_DIAG_SOURCE_FUNCTION) == "RevalidateCachedQuery";
-}
+    // Text goes untyped so that the server converts it where it stands; where nothing around it
+    // gives a type (":x IS NULL" alone), send it as text. Only outside a transaction, where the
+    // failed attempt leaves nothing behind.
+    template <typename Attempt> Result inferringText(PGconn* c, Params& p, Attempt attempt)
+    {
+        Result r = attempt();
+        for (int tries = 0; !r.ok() && tries < p.size() && r.sqlState() == QLatin1String("42P18")
+             && PQtransactionStatus(c) == PQTRANS_IDLE;
+             ++tries) {
+            const int n = indeterminateParameter(r.errorMessage());
+            if (n < 1 || n > p.size() || p.types[n - 1] != 0)
+                break;
+            p.types[n - 1] = detail::TextOid;
+            r = attempt();
+        }
+        return r;
+    }
+
+    // The session no longer has the statement: the host deallocated it or discarded its state.
+    bool statementGone(const Result& r, const QByteArray& name)
+    {
+        return r.sqlState() == QLatin1String("26000") && r.errorMessage().contains(QLatin1String(name));
+    }
+
+    // The statement would now give other columns (a table behind it changed). The source function
+    // tells this apart from other "feature not supported" errors in any server language.
+    bool resultChanged(const Result& r)
+    {
+        return r.errorField(PG_DIAG_SOURCE_FUNCTION) == "RevalidateCachedQuery";
+    }
 
 } // namespace
 
 Statements::Statements(int capacity, int prepareAt)
-    : capacity_(std::max(capacity, 1)), prepareAt_(std::max(prepareAt, 1))
+    : capacity_(std::max(capacity, 1))
+    , prepareAt_(std::max(prepareAt, 1))
 {
 }
 
@@ -101,7 +105,7 @@ Result Statements::run(PGconn* c, const QByteArray& sql, Params& p)
 
     const auto found = byKey_.constFind(key);
     if (found == byKey_.constEnd()) {
-        entries_.push_front(Entry{key, {}, 0});
+        entries_.push_front(Entry { key, {}, 0 });
         byKey_.insert(key, entries_.begin());
         if (int(entries_.size()) > capacity_)
             forget(std::prev(entries_.end()), c);
@@ -128,7 +132,7 @@ Result Statements::run(PGconn* c, const QByteArray& sql, Params& p)
         return r;
     }
     // The text stays known as one that runs again: prepared anew on its next run.
-    entries_.push_front(Entry{key, {}, prepareAt_ - 1});
+    entries_.push_front(Entry { key, {}, prepareAt_ - 1 });
     byKey_.insert(key, entries_.begin());
     return again ? runUnnamed(c, sql, p) : std::move(r);
 }
@@ -162,6 +166,21 @@ void Statements::forget(Iterator it, PGconn* c)
     byKey_.remove(it->key);
     entries_.erase(it);
     deallocatePending(c);
+}
+
+void Statements::deallocateAll(PGconn* c)
+{
+    if (c && c == conn_ && PQbackendPID(c) == backend_)
+        for (const Entry& e : entries_)
+            if (!e.name.isEmpty())
+                pending_.append(e.name);
+    entries_.clear();
+    byKey_.clear();
+    if (c && c == conn_ && PQstatus(c) == CONNECTION_OK)
+        deallocatePending(c);
+    pending_.clear();
+    conn_ = nullptr;
+    backend_ = 0;
 }
 
 void Statements::deallocatePending(PGconn* c)

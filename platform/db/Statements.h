@@ -3,9 +3,9 @@
 // is neither sent nor parsed again. Internal to platform/db.
 //
 // A text is prepared the second time it runs (one that runs once costs no extra round trip),
-// under a name unique in the process, so names never clash in a session the host shares with
-// us. The most recently used texts are remembered, up to a bound; the least recent one is
-// deallocated when the bound is passed.
+// under a name unique in the process and in this load of the library, so names never clash in
+// a session the host shares with us, also after the host loads the module again. The most recently used texts
+// are remembered, up to a bound; the least recent one is deallocated when the bound is passed.
 //
 // Thread contract: the owning Database's mutex is held around every call.
 #include "platform/db/Pq.h"
@@ -30,12 +30,15 @@ public:
     // Forgets every statement without telling the server: its session is gone, or it is a
     // session the connection no longer uses.
     void clear();
+    // Deallocates on c what was prepared there (outside a transaction only) and forgets
+    // everything: for a session the host keeps after we let it go.
+    void deallocateAll(PGconn* c);
     int prepared() const;
 
 private:
     struct Entry {
-        QByteArray key;          // text and parameter types as the caller gave them
-        QByteArray name;         // empty until prepared
+        QByteArray key; // text and parameter types as the caller gave them
+        QByteArray name; // empty until prepared
         int uses = 0;
     };
     using Iterator = std::list<Entry>::iterator;

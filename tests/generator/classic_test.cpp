@@ -1,12 +1,14 @@
-// Generator runs printing classic layouts: the label file written in the temporary folder and
+// Generator runs printing classic layouts: the label file written in the private folder and
 // sent to a file port, the Unicode direct send, each failure code with its messages, the
 // second-copy mark around the print, and the module log's account of a recorded box. No run
 // leaves a label file behind.
 #include "generator/BoxLogLines.h"
 #include "generator/DemoBoxJob.h"
 #include "generator/U_GeraEtiquetaProducao.h"
+#include "platform/PrivateFiles.h"
 #include "platform/db/Database.h"
 #include "shell/Globals.h"
+#include "support/LabelScan.h"
 #include "support/TestDb.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@ struct Message {
 // Layout 930: two records from the box number and product, no row when the weight is 0.
 // Layout 931: a Unicode field. Layout 932: inactive. Layout 933: asks for DATA, which the
 // classic path does not supply. Layout 934: the box number, once advisory lock 4711 is free.
+// Layout 935: ZPL, the product in a Code 128 bar code field.
 const char* const fixture = R"SQL(
 DELETE FROM velox_ven.layout_exp WHERE id_layout_exp BETWEEN 930 AND 939;
 DELETE FROM velox_pcp.segunda_via;
@@ -38,19 +41,23 @@ INSERT INTO velox_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, 
   (931, 'Caixa Unicode', 1, NULL, 'SELECT :NUMERO_CAIXA AS caixa, ''4100e700'' AS desc_hexa'),
   (932, 'Inativo', 0, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto WHERE :PESO > 0'),
   (933, 'Com data', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto, :DATA AS d'),
-  (934, 'Espera', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa FROM (SELECT pg_advisory_xact_lock(4711)) w');
+  (934, 'Espera', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa FROM (SELECT pg_advisory_xact_lock(4711)) w'),
+  (935, 'Código de barras', 1, 0, 'SELECT :NUMERO_CAIXA AS caixa, :CODIGO_PRODUTO AS produto');
 INSERT INTO velox_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, nome, registro, fixo) VALUES
   (9301, 930, 1, 'Caixa', 'S', 0), (9302, 930, 2, 'Produto', 'S', 0),
   (9311, 931, 1, 'Texto', 'S', 0),
   (9321, 932, 1, 'Caixa', 'S', 0), (9322, 932, 2, 'Produto', 'S', 0),
-  (9331, 933, 1, 'Caixa', 'S', 0), (9341, 934, 1, 'Caixa', 'S', 0);
+  (9331, 933, 1, 'Caixa', 'S', 0), (9341, 934, 1, 'Caixa', 'S', 0),
+  (9351, 935, 1, 'Etiqueta', 'S', 0);
 INSERT INTO velox_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho,
                                         conteudo, elimina_espaco_vazio) VALUES
   (93011, 9301, 1, 'L', NULL, 3, 'CX:', 0), (93012, 9301, 2, 'V', NULL, 10, 'CAIXA', 0),
   (93021, 9302, 1, 'V', NULL, 8, 'PRODUTO', 0),
   (93111, 9311, 1, 'U', NULL, 10, 'DESC_HEXA', 1), (93112, 9311, 2, 'V', NULL, 3, 'CAIXA', 0),
   (93211, 9321, 1, 'L', NULL, 3, 'CX:', 0), (93221, 9322, 1, 'V', NULL, 8, 'PRODUTO', 0),
-  (93311, 9331, 1, 'V', NULL, 10, 'CAIXA', 0), (93411, 9341, 1, 'V', NULL, 14, 'CAIXA', 0);
+  (93311, 9331, 1, 'V', NULL, 10, 'CAIXA', 0), (93411, 9341, 1, 'V', NULL, 14, 'CAIXA', 0),
+  (93511, 9351, 1, 'L', NULL, 40, '^XA^FO40,40^BY2^BCN,100,N,N,N^FD', 0), (93512, 9351, 2, 'V', NULL, 40, 'PRODUTO', 0),
+  (93513, 9351, 3, 'L', NULL, 6, '^FS^XZ', 0);
 INSERT INTO velox_pcp.lote_entrada (numero_caixa, reprocessamento, cancelado) VALUES ('123', 1, 1);
 DELETE FROM velox_pcp.lote_entrada WHERE numero_caixa IN ('ANT-C', 'C-77');
 INSERT INTO velox_pcp.lote_entrada (numero_caixa, sequencial_produto, peso, data_producao, tipo_movimento,
@@ -79,7 +86,7 @@ class ClassicTest : public QObject {
     QList<bool> printed;
 
     QString port() const { return tmp.filePath(QStringLiteral("porta.prn")); }
-    QString labelFolder() const { return QDir::tempPath() + QStringLiteral("/VELOX/"); }
+    QString labelFolder() const { return app::privateFolder() + QLatin1Char('/'); }
     QStringList labelFiles() const { return QDir(labelFolder()).entryList(QDir::Files); }
     QByteArray portBytes() const
     {
@@ -197,6 +204,40 @@ private Q_SLOTS:
             testDb->scalar(QStringLiteral(
                 "SELECT data_utilizacao IS NOT NULL FROM velox_ven.layout_exp WHERE id_layout_exp = 930")),
             QStringLiteral("t"));
+    }
+
+    // A value inside a ZPL field holding the printer's prefixes prints as text: written through
+    // the field's hexadecimal indicator, it cannot end the field, add fields, copies or
+    // commands. The bar code reads back as the value; a plain value is sent as before.
+    void valueInAZplFieldPrintsAsText_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QByteArray>("sent");
+        const QByteArray head("^XA^FO40,40^BY2^BCN,100,N,N,N^");
+        QTest::newRow("plain value") << "P-9_1" << head + "FDP-9_1^FS^XZ\r\n";
+        QTest::newRow("a forged field") << "AB^FS^FO40,300^A0N,80,80^FDSIF OK"
+                                        << head + "FH^FDAB_5EFS_5EFO40,300_5EA0N,80,80_5EFDSIF OK^FS^XZ\r\n";
+        QTest::newRow("copies") << "X^PQ999" << head + "FH^FDX_5EPQ999^FS^XZ\r\n";
+        QTest::newRow("cancel queued jobs") << "Y~JA_2" << head + "FH^FDY_7EJA_5F2^FS^XZ\r\n";
+    }
+    void valueInAZplFieldPrintsAsText()
+    {
+        QFETCH(QString, product);
+        QFETCH(QByteArray, sent);
+        TEtiqueta j = job(935);
+        j.codigoProduto = product;
+        QVERIFY(run(j));
+        QCOMPARE(portBytes(), sent);
+        const QString missing = labelscan::missingTools();
+        if (!missing.isEmpty()) {
+            QVERIFY2(!qEnvironmentVariableIsSet("CI"), qPrintable(missing));
+            QSKIP(qPrintable(QStringLiteral("bar code not scanned: ") + missing));
+        }
+        QTemporaryDir scans;
+        QString error;
+        const QStringList read = labelscan::scan(portBytes(), scans.path(), 120, 30, 8, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(read, QStringList { product });
     }
 
     // A file left over from an earlier run stays; the label uses the time-stamped name.
@@ -423,8 +464,8 @@ private Q_SLOTS:
         QCOMPARE(testDb->scalar(QStringLiteral(
                      "SELECT segunda_via FROM velox_pcp.lote_entrada WHERE numero_caixa = '123'")),
             ok ? QStringLiteral("1") : QStringLiteral("0"));
-        QCOMPARE(testDb->scalar(
-                     QStringLiteral("SELECT count(*) || '|' || coalesce(max(estacao), '') FROM velox_pcp.segunda_via")),
+        QCOMPARE(testDb->scalar(QStringLiteral(
+                     "SELECT count(*) || '|' || coalesce(max(estacao), '') FROM velox_pcp.segunda_via")),
             ok ? QStringLiteral("1|BAL-1") : QStringLiteral("0|"));
         QCOMPARE(labelFiles(), QStringList());
     }

@@ -5,6 +5,7 @@
 #include "detalhe_fixture.h"
 #include "output/PdfPrinter.h"
 #include "output/ZplPortCapture.h"
+#include "platform/PrivateFiles.h"
 
 using namespace detalhe;
 
@@ -171,7 +172,8 @@ private Q_SLOTS:
     {
         ZplPortCapture printer;
         plant->setPort(printer.port());
-        const QString imageFile = QDir::tempPath() + QStringLiteral("/VELOX/logo.grf");
+        const QString imageFile
+            = QDir::tempPath() + QStringLiteral("/VELOX/logo.grf"); // where it went before
         QFile::remove(imageFile);
         auto w = plant->openRun(8624);
         Plant::run(*w, 2);
@@ -182,6 +184,35 @@ private Q_SLOTS:
                 + label8211(QStringLiteral("P8101"), code.arg(2), 1));
         QVERIFY(!QFile::exists(imageFile));
         QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/logo.grf")));
+        QVERIFY(!QFile::exists(app::privateFolder() + QStringLiteral("/logo.grf")));
+    }
+
+    // Another local account made the shared folder first and planted a link named after the
+    // image: the run does not write through it, the link's target stays as it was, and the
+    // image still reaches the printer.
+    void labelImageIgnoresAPlantedSharedFolder()
+    {
+        const QString shared = QDir::tempPath() + QStringLiteral("/VELOX");
+        QVERIFY(QDir().mkpath(shared));
+        QFile::setPermissions(shared, QFileDevice::Permissions(0x7777));
+        const QString victim = plant->workDir() + QStringLiteral("/operador.txt");
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("dados do operador");
+        }
+        const QString link = shared + QStringLiteral("/logo.grf");
+        QFile::remove(link);
+        QVERIFY(QFile::link(victim, link));
+        ZplPortCapture printer;
+        plant->setPort(printer.port());
+        auto w = plant->openRun(8624);
+        Plant::run(*w, 1);
+        QCOMPARE(plant->takeShownTexts(), QStringList { QStringLiteral("Etiquetas geradas !") });
+        QVERIFY(printer.bytes().startsWith("~DGR:LOGO.GRF,4,1,FF00FF00^XA"));
+        QCOMPARE(fileBytes(victim), QByteArray("dados do operador"));
+        QVERIFY(QFile::remove(link));
+        QDir(shared).removeRecursively();
     }
 
     // A layout with a Unicode field writes nothing line by line: the run's text reaches the port
@@ -213,7 +244,8 @@ private Q_SLOTS:
         qsizetype at = -1;
         for (int n = 1; n <= 3; ++n) {
             const qsizetype next = text.indexOf(code.arg(n));
-            QVERIFY2(next > at, qPrintable(QStringLiteral("label %1 missing or out of order in: ").arg(n) + text));
+            QVERIFY2(
+                next > at, qPrintable(QStringLiteral("label %1 missing or out of order in: ").arg(n) + text));
             at = next;
         }
     }

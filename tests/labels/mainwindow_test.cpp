@@ -4,6 +4,7 @@
 // label art, print runs with and without individual labels.
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "support/TestDb.h"
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void reversalRefreshesAlsoAfterError();
     void imageUploadStoresEveryLayout();
     void labelArtWrittenAndOpened();
+    void labelArtNamedLikeAModuleFile_data();
+    void labelArtNamedLikeAModuleFile();
     void labelArtRefusals();
 
 private:
@@ -161,7 +164,7 @@ void MainWindowTest::init()
     shown_.clear();
     errors_.clear();
     ui::setPresenter([this](ui::Kind kind, const QString&, const QString& text, ui::Buttons) {
-        shown_.append({kind, text});
+        shown_.append({ kind, text });
         return ui::Answer::Ok;
     });
     ui::setErrorHandler([this](const std::exception& e) { errors_ << QString::fromUtf8(e.what()); });
@@ -247,16 +250,52 @@ void MainWindowTest::scheduleRowsAndCounts_data()
     QTest::addColumn<QString>("exige");
 
     // 0.1 + 0.1 planned, factor 1: 0.699 → 1; 3 × 1.5 = 4.5 + 0.499 → 5; no plan: 0.
-    QTest::newRow("primary layout") << "96019201" << "9201" << "1235" << "1" << "0";
-    QTest::newRow("secondary layout, own count") << "96019202" << "9202" << "2" << "1" << "0";
-    QTest::newRow("sales-order layout") << "96029203" << "9203" << "" << "1" << "0";
-    QTest::newRow("factor 1.5") << "96039201" << "9201" << "2" << "5" << "1";
-    QTest::newRow("same secondary listed once") << "96089201" << "9201" << "" << "3" << "0";
-    QTest::newRow("same secondary, labels demanded: twice") << "96119201" << "9201" << "" << "5" << "1";
-    QTest::newRow("closed order") << "96049201" << "9201" << "" << "0" << "0";
+    QTest::newRow("primary layout") << "96019201"
+                                    << "9201"
+                                    << "1235"
+                                    << "1"
+                                    << "0";
+    QTest::newRow("secondary layout, own count") << "96019202"
+                                                 << "9202"
+                                                 << "2"
+                                                 << "1"
+                                                 << "0";
+    QTest::newRow("sales-order layout") << "96029203"
+                                        << "9203"
+                                        << ""
+                                        << "1"
+                                        << "0";
+    QTest::newRow("factor 1.5") << "96039201"
+                                << "9201"
+                                << "2"
+                                << "5"
+                                << "1";
+    QTest::newRow("same secondary listed once") << "96089201"
+                                                << "9201"
+                                                << ""
+                                                << "3"
+                                                << "0";
+    QTest::newRow("same secondary, labels demanded: twice") << "96119201"
+                                                            << "9201"
+                                                            << ""
+                                                            << "5"
+                                                            << "1";
+    QTest::newRow("closed order") << "96049201"
+                                  << "9201"
+                                  << ""
+                                  << "0"
+                                  << "0";
     // 10.001 + 0.499 = 10.5 rounds away from zero; 10.0005 stays 10.
-    QTest::newRow("fraction of 0.001") << "96099201" << "9201" << "" << "11" << "0";
-    QTest::newRow("fraction under 0.001") << "96109201" << "9201" << "" << "10" << "0";
+    QTest::newRow("fraction of 0.001") << "96099201"
+                                       << "9201"
+                                       << ""
+                                       << "11"
+                                       << "0";
+    QTest::newRow("fraction under 0.001") << "96109201"
+                                          << "9201"
+                                          << ""
+                                          << "10"
+                                          << "0";
 }
 
 void MainWindowTest::scheduleRowsAndCounts()
@@ -270,8 +309,8 @@ void MainWindowTest::scheduleRowsAndCounts()
 
     // By production order, then CHAVE as text; the order at 08:00 and the other line are absent.
     QCOMPARE(column(*window_, QStringLiteral("CHAVE")),
-             QStringList({"96019201", "96019202", "96029203", "96039201", "96089201", "96119201", "96119201",
-                          "96049201", "96059201", "96099201", "96109201"}));
+        QStringList({ "96019201", "96019202", "96029203", "96039201", "96089201", "96119201", "96119201",
+            "96049201", "96059201", "96099201", "96109201" }));
     const int row = rowOf(chave);
     QVERIFY(row >= 0);
     auto text = [&](const char* field) {
@@ -283,8 +322,9 @@ void MainWindowTest::scheduleRowsAndCounts()
     QCOMPARE(text("EXIGE_ETIQUETA_INTERNA"), exige);
     // Twins differ only in the demand: the demanding (primary) row comes first.
     if (chave == QLatin1String("96119201"))
-        QCOMPARE(formatCell(window_->schedule(row + 1, QStringLiteral("EXIGE_ETIQUETA_INTERNA")), CellFormat::Text),
-                 QStringLiteral("0"));
+        QCOMPARE(formatCell(
+                     window_->schedule(row + 1, QStringLiteral("EXIGE_ETIQUETA_INTERNA")), CellFormat::Text),
+            QStringLiteral("0"));
 }
 
 void MainWindowTest::rowFields()
@@ -292,7 +332,7 @@ void MainWindowTest::rowFields()
     openOnFixtureDay();
     auto text = [this](const char* chave, const char* field) {
         return formatCell(window_->schedule(rowOf(QString::fromLatin1(chave)), QString::fromLatin1(field)),
-                          CellFormat::Date);
+            CellFormat::Date);
     };
     // Sales-order item: order, country, the item's label text and art; the primary layout is the
     // sales-order item's.
@@ -324,20 +364,21 @@ void MainWindowTest::historyUnderEachRow()
         return out;
     };
     // Newest first; a run without individual labels is one row with its quantity.
-    QCOMPARE(history("96019201", "ID_ETIQUETA_INTERNA"), QStringList({"9702", "9701"}));
-    QCOMPARE(history("96019201", "QUANTIDADE_EMITIDA"), QStringList({"1230", "5"}));
-    QCOMPARE(history("96019202", "ID_ETIQUETA_INTERNA"), QStringList({"9703"}));
+    QCOMPARE(history("96019201", "ID_ETIQUETA_INTERNA"), QStringList({ "9702", "9701" }));
+    QCOMPARE(history("96019201", "QUANTIDADE_EMITIDA"), QStringList({ "1230", "5" }));
+    QCOMPARE(history("96019202", "ID_ETIQUETA_INTERNA"), QStringList({ "9703" }));
     // A run with individual labels: one row per label, quantity 1, bar code and box.
-    QCOMPARE(history("96039201", "ID_ETIQUETA_INTERNA"), QStringList({"9802", "9801"}));
-    QCOMPARE(history("96039201", "QUANTIDADE_EMITIDA"), QStringList({"1", "1"}));
+    QCOMPARE(history("96039201", "ID_ETIQUETA_INTERNA"), QStringList({ "9802", "9801" }));
+    QCOMPARE(history("96039201", "QUANTIDADE_EMITIDA"), QStringList({ "1", "1" }));
     QCOMPARE(history("96039201", "CODIGO_BARRA"),
-             QStringList({"0000009603000T91020002", "0000009603000T91020001"}));
-    QCOMPARE(history("96039201", "NUMERO_CAIXA"), QStringList({"", "CX-0001"}));
-    QCOMPARE(history("96039201", "ID_IMPRESSAO_ETIQUETA_INTERNA"), QStringList({"9704", "9704"}));
+        QStringList({ "0000009603000T91020002", "0000009603000T91020001" }));
+    QCOMPARE(history("96039201", "NUMERO_CAIXA"), QStringList({ "", "CX-0001" }));
+    QCOMPARE(history("96039201", "ID_IMPRESSAO_ETIQUETA_INTERNA"), QStringList({ "9704", "9704" }));
     QCOMPARE(history("96029203", "ID_ETIQUETA_INTERNA"), QStringList());
     // The history compares the date part of the schedule: the order at 08:00 is there too.
     QCOMPARE(window_->historyCount(), 6);
-    QCOMPARE(formatCell(window_->history(5, QStringLiteral("CHAVE")), CellFormat::Text), QStringLiteral("96069201"));
+    QCOMPARE(formatCell(window_->history(5, QStringLiteral("CHAVE")), CellFormat::Text),
+        QStringLiteral("96069201"));
     for (int h = 0; h < window_->historyCount(); ++h)
         QCOMPARE(window_->history(h, QStringLiteral("SELECIONADO")).toInt(), 0);
 }
@@ -371,7 +412,7 @@ void MainWindowTest::lineAndDateChangesRefresh()
     // Another line picked in the selector: its own schedule.
     window_->Combo_Empresa->setCurrentIndex(1);
     Q_EMIT window_->Combo_Empresa->activated(1);
-    QCOMPARE(column(*window_, QStringLiteral("CHAVE")), QStringList({"96079201"}));
+    QCOMPARE(column(*window_, QStringLiteral("CHAVE")), QStringList({ "96079201" }));
 
     // A date without schedule, then leaving the field: both lists empty, printing disabled.
     window_->cxDateEdit1->setDate(kDay.addDays(1));
@@ -390,7 +431,8 @@ void MainWindowTest::lineAndDateChangesRefresh()
 
 void MainWindowTest::userWithoutLines()
 {
-    testDb_->exec(QStringLiteral("DELETE FROM velox_pcp.usuario_linha_producao WHERE usuario = upper(session_user)"));
+    testDb_->exec(
+        QStringLiteral("DELETE FROM velox_pcp.usuario_linha_producao WHERE usuario = upper(session_user)"));
     window_->show();
     QCOMPARE(window_->Combo_Empresa->count(), 0);
     QVERIFY(window_->currentLine(QStringLiteral("ID_LINHA_PRODUCAO")).isNull());
@@ -429,15 +471,15 @@ void MainWindowTest::selectionLimitedToFocusedRow()
         return ids;
     };
     window_->b_SelecionarTodos->click();
-    QCOMPARE(marked(), QStringList({"9703", "9802", "9801"}));
+    QCOMPARE(marked(), QStringList({ "9703", "9802", "9801" }));
     QCOMPARE(window_->currentScheduleRow(), focused);
 
     window_->setHistoryMark(window_->historyRowsOf(focused).first(), 0);
     window_->b_InverterSelecao->click();
-    QCOMPARE(marked(), QStringList({"9703", "9802"}));
+    QCOMPARE(marked(), QStringList({ "9703", "9802" }));
 
     window_->b_DesmarcarTodos->click();
-    QCOMPARE(marked(), QStringList({"9703"}));
+    QCOMPARE(marked(), QStringList({ "9703" }));
     QCOMPARE(window_->currentScheduleRow(), focused);
 
     // What the reversal reads of a marked row.
@@ -463,7 +505,8 @@ void MainWindowTest::detailTableTicksInMemory()
     QVERIFY(!(detail->flags(detail->index(0, 1)) & Qt::ItemIsEditable));
     QVERIFY(detail->setData(detail->index(1, 0), Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(int(window_->markedHistory().size()), 1);
-    QCOMPARE(window_->markedHistory().front().value(QStringLiteral("ID_ETIQUETA_INTERNA")).toDouble(), 9801.0);
+    QCOMPARE(
+        window_->markedHistory().front().value(QStringLiteral("ID_ETIQUETA_INTERNA")).toDouble(), 9801.0);
 
     // Marks made through the window show in an open table.
     window_->locateItem(9603.0);
@@ -476,13 +519,14 @@ void MainWindowTest::printRefusals_data()
 {
     QTest::addColumn<double>("item");
     QTest::addColumn<QString>("message");
-    QTest::newRow("production closed")
-        << 9604.0
-        << QStringLiteral("A OP já está com a Produção Encerrada! Não é possível fazer impressão das etiquetas internas!");
+    QTest::newRow("production closed") << 9604.0
+                                       << QStringLiteral("A OP já está com a Produção Encerrada! Não é "
+                                                         "possível fazer impressão das etiquetas internas!");
     QTest::newRow("order not released")
         << 9605.0
-        << QStringLiteral("Não é possível iniciar a impressão da etiqueta interna pois a Ordem Produção (9504) ainda "
-                          "não foi liberada para iniciar os processos de produção!");
+        << QStringLiteral(
+               "Não é possível iniciar a impressão da etiqueta interna pois a Ordem Produção (9504) ainda "
+               "não foi liberada para iniciar os processos de produção!");
 }
 
 void MainWindowTest::printRefusals()
@@ -522,7 +566,7 @@ void MainWindowTest::printRunRefreshesAndReturnsToItem()
     };
     QVERIFY(window_->locateItem(9603.0));
     window_->b_Imprimir->click();
-    QCOMPARE(read, QStringList({"9603", "9201", "901"}));
+    QCOMPARE(read, QStringList({ "9603", "9201", "901" }));
     // After the window closed the current item is the one the run left; the list is reloaded
     // and goes back to it.
     QCOMPARE(window_->currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP")).toDouble(), 9601.0);
@@ -534,7 +578,7 @@ void MainWindowTest::printRunRefreshesAndReturnsToItem()
     window_->b_SelecionarTodos->click();
     window_->showPrintRun = [] { throw std::runtime_error("print run failed"); };
     window_->b_Imprimir->click();
-    QCOMPARE(errors_, QStringList({"print run failed"}));
+    QCOMPARE(errors_, QStringList({ "print run failed" }));
     errors_.clear();
     QCOMPARE(int(window_->markedHistory().size()), 3);
     QCOMPARE(window_->currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP")).toDouble(), 9603.0);
@@ -550,13 +594,14 @@ void MainWindowTest::reversalRefreshesAlsoAfterError()
         ++calls;
         TF_ImpressaoEtiquetaInterna* w = F_ImpressaoEtiquetaInterna;
         QCOMPARE(int(w->markedHistory().size()), 2);
-        testDb_->exec(QStringLiteral("DELETE FROM velox_pcp.etiqueta_interna WHERE id_etiqueta_interna = 9801"));
+        testDb_->exec(
+            QStringLiteral("DELETE FROM velox_pcp.etiqueta_interna WHERE id_etiqueta_interna = 9801"));
         w->locateItem(9601.0);
         throw std::runtime_error("reversal failed");
     };
     window_->btnEstornar->click();
     QCOMPARE(calls, 1);
-    QCOMPARE(errors_, QStringList({"reversal failed"}));
+    QCOMPARE(errors_, QStringList({ "reversal failed" }));
     errors_.clear();
     // Reloaded (ticks gone, the reversed label gone) and back on the remembered item.
     QCOMPARE(window_->currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP")).toDouble(), 9603.0);
@@ -569,7 +614,7 @@ void MainWindowTest::imageUploadStoresEveryLayout()
     openOnFixtureDay();
     auto keyList = [this] {
         db::Query q(QStringLiteral("Data_Base"),
-                    QStringLiteral("SELECT numero FROM velox.clausula_in WHERE chave = 99 ORDER BY numero"));
+            QStringLiteral("SELECT numero FROM velox.clausula_in WHERE chave = 99 ORDER BY numero"));
         q.open();
         QStringList out;
         for (; !q.eof(); q.next())
@@ -583,7 +628,7 @@ void MainWindowTest::imageUploadStoresEveryLayout()
     window_->locateItem(9605.0);
     window_->setHistoryMark(0, 1);
     window_->btnCarregarGRF->click();
-    QCOMPARE(seen, QStringList({"9201", "9202", "9203"}));
+    QCOMPARE(seen, QStringList({ "9201", "9202", "9203" }));
     QCOMPARE(window_->currentSchedule(QStringLiteral("ID_ITEM_TABELA_PCP")).toDouble(), 9605.0);
     // No refresh afterwards.
     QCOMPARE(int(window_->markedHistory().size()), 1);
@@ -592,7 +637,7 @@ void MainWindowTest::imageUploadStoresEveryLayout()
     window_->closeLists();
     seen.clear();
     window_->btnCarregarGRF->click();
-    QCOMPARE(seen, QStringList({"9201", "9202", "9203"}));
+    QCOMPARE(seen, QStringList({ "9201", "9202", "9203" }));
     QVERIFY(errors_.isEmpty());
 }
 
@@ -614,20 +659,78 @@ void MainWindowTest::labelArtWrittenAndOpened()
     window_->b_ConsultaEtiqueta->click();
     QVERIFY(opened.isEmpty());
 
-    // The art lands under its file name only, in the current folder, replacing an older file.
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("pedido 9451.pdf"));
+    // The art lands in the private folder under a name of our own with the stored name's
+    // extension, replacing the art shown before; a file of the stored name in the current
+    // folder is left alone.
+    const QString path = app::privateFolder() + QStringLiteral("/arte_etiqueta_9451.pdf");
     QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
+    QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
     old.write("older and longer content");
     old.close();
+    const QString stored = QDir(dir.path()).filePath(QStringLiteral("pedido 9451.pdf"));
+    QFile same(stored);
+    QVERIFY(same.open(QIODevice::WriteOnly));
+    same.write("the operator's own");
+    same.close();
     QVERIFY(window_->locateItem(9602.0));
     window_->b_ConsultaEtiqueta->click();
     QDir::setCurrent(previous);
-    QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(path)}));
+    QCOMPARE(opened, QList<QUrl>({ QUrl::fromLocalFile(path) }));
     QFile art(path);
     QVERIFY(art.open(QIODevice::ReadOnly));
     QCOMPARE(art.readAll(), QByteArray("%PDF\x00\n\xff", 7));
+    QVERIFY(same.open(QIODevice::ReadOnly));
+    QCOMPARE(same.readAll(), QByteArray("the operator's own"));
     QVERIFY(shown_.isEmpty());
+    QFile::remove(path);
+}
+
+// A stored name that is a file the module reads (the port selection, the log) or an extension
+// that would pick another program changes nothing of the station: the art gets our own name.
+void MainWindowTest::labelArtNamedLikeAModuleFile_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("port selection") << "PORT.INI"
+                                    << "arte_etiqueta_9451";
+    QTest::newRow("module log") << "etiqueta_interna.log"
+                                << "arte_etiqueta_9451";
+    QTest::newRow("a program") << "arte.sh"
+                               << "arte_etiqueta_9451";
+    QTest::newRow("an image keeps its type") << "Arte.PNG"
+                                             << "arte_etiqueta_9451.png";
+}
+
+void MainWindowTest::labelArtNamedLikeAModuleFile()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QFile own(QDir(dir.path()).filePath(stored));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("PORTA: LPT1\r\n");
+    own.close();
+    QList<QUrl> opened;
+    ui::setOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    openOnFixtureDay();
+    QVERIFY(window_->locateItem(9602.0));
+    testDb_->exec(QStringLiteral("UPDATE velox_ven.ordem_venda_item SET nome_arquivo_etiqueta = '%1' "
+                                 "WHERE id_ordem_venda_item = 9451")
+                      .arg(stored));
+    window_->b_ConsultaEtiqueta->click();
+    QDir::setCurrent(previous);
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QCOMPARE(own.readAll(), QByteArray("PORTA: LPT1\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { stored });
+    const QString path = app::privateFolder() + QLatin1Char('/') + written;
+    QCOMPARE(opened, QList<QUrl>({ QUrl::fromLocalFile(path) }));
+    QVERIFY(shown_.isEmpty());
+    QFile::remove(path);
 }
 
 void MainWindowTest::labelArtRefusals()
@@ -642,7 +745,7 @@ void MainWindowTest::labelArtRefusals()
     });
     openOnFixtureDay();
     QVERIFY(window_->locateItem(9602.0));
-    for (const char* name : {"", "C:\\arte\\", "../.."}) {
+    for (const char* name : { "", "C:\\arte\\", "../.." }) {
         testDb_->exec(QStringLiteral("UPDATE velox_ven.ordem_venda_item SET nome_arquivo_etiqueta = '%1' "
                                      "WHERE id_ordem_venda_item = 9451")
                           .arg(QString::fromLatin1(name)));

@@ -30,6 +30,7 @@ public:
         CloseAtOnce, // accepts and closes without reading
         Stall, // accepts and never reads
         BacklogFull, // never accepts; one queued connection fills the backlog
+        Drip, // reads 4 KiB every 100 ms: always taking a little, never stalling
     };
 
     // What the printer answers to ~HS.
@@ -179,6 +180,21 @@ private:
         if (mode_ == Mode::Stall) {
             while (!stop_)
                 ::usleep(20000);
+            ::close(c);
+            return;
+        }
+        if (mode_ == Mode::Drip) {
+            char drop[4096];
+            for (;;) {
+                for (int slept = 0; slept < 100 && !stop_; slept += 20)
+                    ::usleep(20000);
+                if (stop_ || !waitReadable(c))
+                    break;
+                const ssize_t n = ::read(c, drop, sizeof drop);
+                if (n <= 0)
+                    break;
+                data_.append(drop, n);
+            }
             ::close(c);
             return;
         }

@@ -2,6 +2,7 @@
 // messages of every failure.
 #include "output/PrinterTransport.h"
 #include "platform/Errors.h"
+#include "platform/PrivateFiles.h"
 
 #include "LoopbackPrinter.h"
 #include "PdfPrinter.h"
@@ -94,9 +95,10 @@ private Q_SLOTS:
         QDir::setCurrent(dir.path());
         QDir().mkpath(path(QStringLiteral("dev")));
         writeFile(path(QStringLiteral("settings.ini")),
-                  QStringLiteral("[devices]\nLPT1=%1\nLPT9=%2\n[ports]\nconnect_timeout=0.5\nwrite_timeout=1\n")
-                      .arg(path(QStringLiteral("dev/lpt1")), path(QStringLiteral("dev/missing/lpt9")))
-                      .toUtf8());
+            QStringLiteral("[devices]\nLPT1=%1\nLPT9=%2\n[ports]\nconnect_timeout=0.5\nwrite_timeout=1\nsend_"
+                           "deadline=2\n")
+                .arg(path(QStringLiteral("dev/lpt1")), path(QStringLiteral("dev/missing/lpt9")))
+                .toUtf8());
         qputenv("ETIQUETA_SETTINGS", QFile::encodeName(path(QStringLiteral("settings.ini"))));
     }
 
@@ -142,10 +144,13 @@ private Q_SLOTS:
         const QString lpt3 = QFileInfo::exists(QStringLiteral("/dev/usb/lp2")) ? "/dev/usb/lp2" : "/dev/lp2";
         QTest::newRow("LPT3 default") << "LPT3" << PortUse::TextToPort << true << device << lpt3;
         QTest::newRow("LPT0 is a file") << "LPT0" << PortUse::TextToPort << true << file << "LPT0";
-        QTest::newRow("LPT1.txt is a file") << "LPT1.txt" << PortUse::TextToPort << true << file << "LPT1.txt";
+        QTest::newRow("LPT1.txt is a file")
+            << "LPT1.txt" << PortUse::TextToPort << true << file << "LPT1.txt";
         QTest::newRow("path") << "/tmp/x.prn" << PortUse::TextToPort << true << file << "/tmp/x.prn";
-        QTest::newRow("tcp default port") << "tcp://zebra01" << PortUse::TextToPort << true << net << "zebra01:9100";
-        QTest::newRow("tcp port") << "TCP://10.1.2.3:6101" << PortUse::CopyFile << true << net << "10.1.2.3:6101";
+        QTest::newRow("tcp default port")
+            << "tcp://zebra01" << PortUse::TextToPort << true << net << "zebra01:9100";
+        QTest::newRow("tcp port") << "TCP://10.1.2.3:6101" << PortUse::CopyFile << true << net
+                                  << "10.1.2.3:6101";
         QTest::newRow("tcp IPv6") << "tcp://[::1]:9100/" << PortUse::FileToPort << true << net << "::1:9100";
         QTest::newRow("empty") << "" << PortUse::TextToPort << false << 0 << "";
         QTest::newRow("tcp no host") << "tcp://" << PortUse::TextToPort << false << 0 << "";
@@ -180,8 +185,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ZPL") << "^XA^FO50,50^FDabc^FS^XZ" << QByteArray("^XA^FO50,50^FDabc^FS^XZ\r\n");
-        QTest::newRow("accents as UTF-8") << "Lingüiça Ação" << QByteArray("Ling\xc3\xbc\x69\xc3\xa7\x61 A\xc3\xa7\xc3\xa3o\r\n");
-        QTest::newRow("outside the code page") << QString::fromUtf8("牛肉 €") << QByteArray("\xe7\x89\x9b\xe8\x82\x89 \xe2\x82\xac\r\n");
+        QTest::newRow("accents as UTF-8")
+            << "Lingüiça Ação" << QByteArray("Ling\xc3\xbc\x69\xc3\xa7\x61 A\xc3\xa7\xc3\xa3o\r\n");
+        QTest::newRow("outside the code page")
+            << QString::fromUtf8("牛肉 €") << QByteArray("\xe7\x89\x9b\xe8\x82\x89 \xe2\x82\xac\r\n");
         QTest::newRow("not trimmed") << "  ^XA\r\n^XZ\n " << QByteArray("  ^XA\r\n^XZ\n \r\n");
     }
 
@@ -224,12 +231,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty port") << "" << "Problemas ao abrir conexão com a porta  da impressora !";
-        QTest::newRow("malformed tcp") << "tcp://:9100" << "Problemas ao abrir conexão com a porta tcp://:9100 da impressora !";
-        QTest::newRow("missing folder") << "/nonexistent/dir/label.prn" << "Problemas ao abrir a porta /nonexistent/dir/label.prn da impressora !";
-        QTest::newRow("a folder") << "/tmp" << "Problemas ao abrir a porta /tmp da impressora !";
-        QTest::newRow("mapped device missing") << "LPT9" << "Problemas ao abrir a porta LPT9 da impressora !";
-        QTest::newRow("full disk") << "/dev/full" << "Problemas ao enviar dados para a impressora !";
+        QTest::newRow("empty port") << ""
+                                    << "Problemas ao abrir conexão com a porta  da impressora !";
+        QTest::newRow("malformed tcp")
+            << "tcp://:9100"
+            << "Problemas ao abrir conexão com a porta tcp://:9100 da impressora !";
+        QTest::newRow("missing folder")
+            << "/nonexistent/dir/label.prn"
+            << "Problemas ao abrir a porta /nonexistent/dir/label.prn da impressora !";
+        QTest::newRow("a folder") << "/tmp"
+                                  << "Problemas ao abrir a porta /tmp da impressora !";
+        QTest::newRow("mapped device missing") << "LPT9"
+                                               << "Problemas ao abrir a porta LPT9 da impressora !";
+        QTest::newRow("full disk") << "/dev/full"
+                                   << "Problemas ao enviar dados para a impressora !";
     }
 
     void sendText_errors()
@@ -245,7 +260,7 @@ private Q_SLOTS:
         const QString fifo = path("noreader.fifo");
         ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
         QCOMPARE(thrownBy([&] { SendTextToPort("^XA^XZ", fifo); }),
-                 "Problemas ao abrir a porta " + fifo + " da impressora !");
+            "Problemas ao abrir a porta " + fifo + " da impressora !");
     }
 
     void sendText_readerGoesAway()
@@ -268,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(text.contains("second line"));
         useNoPrinter();
         QCOMPARE(thrownBy([] { SendTextToPort("x", "TSPRN"); }),
-                 "Problemas ao abrir conexão com a porta TSPRN da impressora !");
+            "Problemas ao abrir conexão com a porta TSPRN da impressora !");
     }
 
     // ---- SendFileToPort -----------------------------------------------------------------
@@ -277,11 +292,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("three lines joined") << QByteArray("^XA\r\n^FDabc^FS\r\n^XZ\r\n") << QByteArray("^XA^FDabc^FS^XZ\r\n");
+        QTest::newRow("three lines joined")
+            << QByteArray("^XA\r\n^FDabc^FS\r\n^XZ\r\n") << QByteArray("^XA^FDabc^FS^XZ\r\n");
         QTest::newRow("LF line ends") << QByteArray("^XA\n^XZ\n") << QByteArray("^XA^XZ\r\n");
         QTest::newRow("no final line end") << QByteArray("^XA\r\n^XZ") << QByteArray("^XA^XZ\r\n");
-        QTest::newRow("empty lines dropped") << QByteArray("\r\n^XA\r\n\r\n^XZ\r\n\r\n") << QByteArray("^XA^XZ\r\n");
-        QTest::newRow("code page bytes unchanged") << QByteArray("Lingui\xe7\x61 \x80 \x81\x8d\x9d\xff\r\n") << QByteArray("Lingui\xe7\x61 \x80 \x81\x8d\x9d\xff\r\n");
+        QTest::newRow("empty lines dropped")
+            << QByteArray("\r\n^XA\r\n\r\n^XZ\r\n\r\n") << QByteArray("^XA^XZ\r\n");
+        QTest::newRow("code page bytes unchanged") << QByteArray("Lingui\xe7\x61 \x80 \x81\x8d\x9d\xff\r\n")
+                                                   << QByteArray("Lingui\xe7\x61 \x80 \x81\x8d\x9d\xff\r\n");
         QTest::newRow("blanks kept") << QByteArray("  a  \r\n  b  ") << QByteArray("  a    b  \r\n");
     }
 
@@ -291,8 +309,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         writeFile(path("label.txt"), file);
         QList<Report> reports;
-        const bool failed = SendFileToPort(path("label.txt"), path("out.prn"),
-                                           [&](const QString& t, int s, bool e) { reports.append({ t, s, e }); });
+        const bool failed
+            = SendFileToPort(path("label.txt"), path("out.prn"), [&](const QString& t, int s, bool e) {
+                  reports.append({ t, s, e });
+              });
         QVERIFY(!failed);
         QVERIFY(reports.isEmpty());
         QCOMPARE(readAll(path("out.prn")), bytes);
@@ -307,10 +327,18 @@ private Q_SLOTS:
         QTest::newRow("no file name") << QString() << true << "";
         QTest::newRow("empty file counts as sent") << path("empty.txt") << false << "";
         QTest::newRow("only line ends") << path("breaks.txt") << false << "";
-        QTest::newRow("a folder cannot be used") << path("dev") << true
-                                                 << "Problemas ao acessar o arquivo de impressão \"" + path("dev") + "\"!";
+        QTest::newRow("a folder cannot be used")
+            << path("dev") << true << "Problemas ao acessar o arquivo de impressão \"" + path("dev") + "\"!";
         QTest::newRow("read fails") << "/proc/self/mem" << true
                                     << "Problemas ao ler o arquivo de impressão \"/proc/self/mem\"!";
+        // Only regular files are read: no endless device, no FIFO that blocks the run.
+        QTest::newRow("an endless device is not read")
+            << "/dev/zero" << true << "Problemas ao ler o arquivo de impressão \"/dev/zero\"!";
+        QTest::newRow("a FIFO without writer is not waited for")
+            << path("label.fifo") << true
+            << "Problemas ao ler o arquivo de impressão \"" + path("label.fifo") + "\"!";
+        QTest::newRow("a file past the size bound") << path(
+            "huge.txt") << true << "Problemas ao ler o arquivo de impressão \"" + path("huge.txt") + "\"!";
     }
 
     void sendFile_nothingToSend()
@@ -320,11 +348,20 @@ private Q_SLOTS:
         QFETCH(QString, message);
         writeFile(path("empty.txt"), {});
         writeFile(path("breaks.txt"), "\r\n\r\n\n");
+        if (!QFileInfo::exists(path("label.fifo")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path("label.fifo")).constData(), 0600), 0);
+        if (!QFileInfo::exists(path("huge.txt"))) {
+            QFile huge(path("huge.txt"));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(app::kMaxSendFileSize + 1)); // sparse
+        }
         QList<Report> reports;
         QCOMPARE(SendFileToPort(file, path("out.prn"),
-                                [&](const QString& t, int s, bool e) { reports.append({ t, s, e }); }),
-                 failed);
-        const QList<Report> expected = message.isEmpty() ? QList<Report>() : QList<Report> { { message, 20, true } };
+                     [&](const QString& t, int s, bool e) {
+                         reports.append({ t, s, e });
+                     }),
+            failed);
+        const QList<Report> expected
+            = message.isEmpty() ? QList<Report>() : QList<Report> { { message, 20, true } };
         QCOMPARE(reports, expected);
         QVERIFY(!QFileInfo::exists(path("out.prn")));
     }
@@ -333,9 +370,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty port") << "" << "Problemas ao abrir conexão com a porta  da impressora !";
-        QTest::newRow("missing folder") << "/nonexistent/x" << "Problemas ao abrir a porta /nonexistent/x da impressora !";
-        QTest::newRow("full disk") << "/dev/full" << "Problemas ao enviar dados para a impressora !";
+        QTest::newRow("empty port") << ""
+                                    << "Problemas ao abrir conexão com a porta  da impressora !";
+        QTest::newRow("missing folder") << "/nonexistent/x"
+                                        << "Problemas ao abrir a porta /nonexistent/x da impressora !";
+        QTest::newRow("full disk") << "/dev/full"
+                                   << "Problemas ao enviar dados para a impressora !";
     }
 
     void sendFile_portErrors()
@@ -344,8 +384,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         writeFile(path("label.txt"), "^XA\r\n^XZ\r\n");
         QList<Report> reports;
-        QVERIFY(SendFileToPort(path("label.txt"), port,
-                               [&](const QString& t, int s, bool e) { reports.append({ t, s, e }); }));
+        QVERIFY(SendFileToPort(path("label.txt"), port, [&](const QString& t, int s, bool e) {
+            reports.append({ t, s, e });
+        }));
         QCOMPARE(reports, (QList<Report> { { message, 20, true } }));
     }
 
@@ -355,11 +396,38 @@ private Q_SLOTS:
         const QString fifo = fifoWithVanishingReader(reader);
         writeFile(path("big.txt"), QByteArray(1 << 20, 'X'));
         QList<Report> reports;
-        QVERIFY(SendFileToPort(path("big.txt"), fifo,
-                               [&](const QString& t, int s, bool e) { reports.append({ t, s, e }); }));
+        QVERIFY(SendFileToPort(path("big.txt"), fifo, [&](const QString& t, int s, bool e) {
+            reports.append({ t, s, e });
+        }));
         reader.join();
         QCOMPARE(reports, (QList<Report> { { output::writeFailedMessage(), 20, true } }));
         QVERIFY(!sigpipePending());
+    }
+
+    // A label file is sent from the handle it was written through: a file put in its place
+    // under the same name afterwards is not what reaches the printer.
+    void sendFile_fromTheOpenFileNotByName()
+    {
+        const QByteArray written("^XA^FO10,10^FDcerto^FS^XZ\r\n");
+        const QByteArray forged("^XA^FO10,10^FDforjado^FS^PQ999^XZ\r\n");
+        const auto swapped = [&](app::PrivateFile& file) {
+            QVERIFY(file.create(QStringLiteral("etiqueta_troca")));
+            QVERIFY(file.write(written));
+            QVERIFY(QFile::remove(file.path()));
+            writeFile(file.path(), forged);
+        };
+        {
+            app::PrivateFile file;
+            swapped(file);
+            QVERIFY(!SendFileToPort(file, path("out.prn"), {}));
+            QCOMPARE(readAll(path("out.prn")), QByteArray("^XA^FO10,10^FDcerto^FS^XZ\r\n"));
+        }
+        {
+            app::PrivateFile file;
+            swapped(file);
+            QVERIFY(CopyFileToPort(file, path("copy.prn")));
+            QCOMPARE(readAll(path("copy.prn")), written);
+        }
     }
 
     // "PRN" and "TSPRN" print the joined line on the system printer.
@@ -383,8 +451,9 @@ private Q_SLOTS:
 
         useNoPrinter();
         QList<Report> reports;
-        QVERIFY(SendFileToPort(path("label.txt"), port,
-                               [&](const QString& t, int s, bool e) { reports.append({ t, s, e }); }));
+        QVERIFY(SendFileToPort(path("label.txt"), port, [&](const QString& t, int s, bool e) {
+            reports.append({ t, s, e });
+        }));
         QCOMPARE(reports, (QList<Report> { { output::selectFailedMessage(port), 20, true } }));
     }
 
@@ -471,6 +540,17 @@ private Q_SLOTS:
         QVERIFY(!sigpipePending());
     }
 
+    // A printer that keeps taking a little at a time (each wait shorter than the write
+    // time-out) cannot hold a label's send past the send deadline: it fails, cut short.
+    void network_dripFeedEndsAtTheSendDeadline()
+    {
+        LoopbackPrinter printer(LoopbackPrinter::Mode::Drip);
+        const QString label(400 * 1024, u'X'); // some 10 s at the printer's pace
+        QCOMPARE(thrownBy([&] { SendTextToPort(label, printer.url()); }), output::writeFailedMessage());
+        QVERIFY(printer.received().size() < label.size());
+        QVERIFY(!sigpipePending());
+    }
+
     void network_failures_data()
     {
         QTest::addColumn<int>("mode");
@@ -499,7 +579,7 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         QCOMPARE(thrownBy([&] { SendTextToPort(label, url); }),
-                 openFails ? output::openFailedMessage(url) : output::writeFailedMessage());
+            openFails ? output::openFailedMessage(url) : output::writeFailedMessage());
         // The settings' short time-outs apply, not the defaults of 5 s and 10 s.
         QVERIFY2(t.elapsed() < 4500, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!sigpipePending());

@@ -48,7 +48,8 @@ private Q_SLOTS:
         QTest::newRow("empty template stays empty") << "" << lote << "";
         // Values holding the printer's prefixes cannot end their field or start a command.
         QTest::newRow("field data with ^ and ~ written through ^FH")
-            << "^XA^FO1,1^FD<<D>>^FS^XZ" << Columns { { "D", "^XZ~JA" } } << "^XA^FO1,1^FH^FD_5EXZ_7EJA^FS^XZ";
+            << "^XA^FO1,1^FD<<D>>^FS^XZ" << Columns { { "D", "^XZ~JA" } }
+            << "^XA^FO1,1^FH^FD_5EXZ_7EJA^FS^XZ";
         QTest::newRow("the field's own underscores become text under ^FH")
             << "^FO1,1^FDLote_<<D>>^FS" << Columns { { "D", "a^b_c" } } << "^FO1,1^FH^FDLote_5Fa_5Eb_5Fc^FS";
         QTest::newRow("the template's own command after a field's data keeps its underscores")
@@ -57,8 +58,11 @@ private Q_SLOTS:
             << "^FH\\^FD<<D>>\\41^FS" << Columns { { "D", "a\\b^" } } << "^FH\\^FDa\\5Cb\\5E\\41^FS";
         QTest::newRow("a plain value in a field needs no ^FH")
             << "^FD<<D>>_1^FS" << Columns { { "D", "Picanha 1,5 kg" } } << "^FDPicanha 1,5 kg_1^FS";
-        QTest::newRow("outside field data values stay raw")
-            << "<<Q>>^FD<<D>>^FS" << Columns { { "Q", "^PQ5" }, { "D", "~x" } } << "^PQ5^FH^FD_7Ex^FS";
+        QTest::newRow("outside field data a value loses its prefixes")
+            << "<<Q>>^FD<<D>>^FS" << Columns { { "Q", "^PQ5" }, { "D", "~x" } } << "PQ5^FH^FD_7Ex^FS";
+        QTest::newRow("a command's parameter cannot add copies or commands")
+            << "^XA^PQ<<Q>>^FD<<D>>^FS^XZ" << Columns { { "Q", "1^PQ999~JA" }, { "D", "x" } }
+            << "^XA^PQ1PQ999JA^FDx^FS^XZ";
         QTest::newRow("UNICODE value escaped too")
             << "^FD<<UNICODE D>>^FS" << Columns { { "D", "5E00" } } << "^FH^FD_5E^FS";
     }
@@ -78,7 +82,8 @@ private Q_SLOTS:
         for (int i = 0; i < 60; ++i)
             many += QStringLiteral("<<A>>");
         QVERIFY_THROWS_EXCEPTION(app::Error, FillLabelTemplate(many, { { QStringLiteral("A"), big } }));
-        QCOMPARE(FillLabelTemplate(QStringLiteral("<<A>><<A>>"), { { QStringLiteral("A"), big } }).size(), 2 * big.size());
+        QCOMPARE(FillLabelTemplate(QStringLiteral("<<A>><<A>>"), { { QStringLiteral("A"), big } }).size(),
+            2 * big.size());
     }
 
     void columnText_data()

@@ -18,7 +18,8 @@ class HostTest : public QObject {
         QString out, err;
     };
 
-    Run runHost(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    Run runHost(
+        const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
         p.setProcessEnvironment(env);
@@ -49,19 +50,49 @@ private Q_SLOTS:
 
     void modelessRunConsumesTheSessionRows()
     {
-        const QString before = testDb->scalar(QStringLiteral("SELECT count(*) FROM velox.velox_session_dados"));
+        const QString before
+            = testDb->scalar(QStringLiteral("SELECT count(*) FROM velox.velox_session_dados"));
         QCOMPARE(before, QStringLiteral("0"));
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const Run r = runHost({QStringLiteral("--plugin"), plugin, QStringLiteral("--language"), QStringLiteral("2"),
-                               QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--modeless"),
-                               testDb->conninfo()},
-                              env);
+        const Run r = runHost({ QStringLiteral("--plugin"), plugin, QStringLiteral("--language"),
+                                  QStringLiteral("2"), QStringLiteral("--company"), QStringLiteral("1"),
+                                  QStringLiteral("--modeless"), testDb->conninfo() },
+            env);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(!r.err.contains(QStringLiteral("etiqueta_interna:")), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QStringLiteral("etiqueta_host:")), qPrintable(r.err));
         // The host wrote two rows in its session and the module deleted them there.
-        QCOMPARE(testDb->scalar(QStringLiteral("SELECT count(*) FROM velox.velox_session_dados")), QStringLiteral("0"));
+        QCOMPARE(testDb->scalar(QStringLiteral("SELECT count(*) FROM velox.velox_session_dados")),
+            QStringLiteral("0"));
+    }
+
+    // A host that unloads the module and loads it again on the same session: every load runs
+    // (no clash with a statement an earlier load prepared there), and each unload takes the
+    // module's prepared statements off the session.
+    void reloadOnOneConnection()
+    {
+        const QString reloadHost = qEnvironmentVariable("ETIQUETA_RELOAD_HOST");
+        QVERIFY2(QFile::exists(reloadHost), "ETIQUETA_RELOAD_HOST is not set: run through CTest");
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(reloadHost, { plugin, testDb->conninfo(), QStringLiteral("3") });
+        QVERIFY(p.waitForFinished(120000));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("etiqueta_interna:")), qPrintable(err));
+        const QStringList lines
+            = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        for (int round = 1; round <= 3; ++round) {
+            const QString open = lines.at(2 * (round - 1));
+            QVERIFY2(open.startsWith(QStringLiteral("round %1 open ").arg(round)), qPrintable(open));
+            QVERIFY2(open.section(u' ', 3).toInt() > 0, qPrintable(open)); // the window prepared statements
+            QCOMPARE(lines.at(2 * round - 1), QStringLiteral("round %1 exit 0").arg(round));
+        }
     }
 
     void failuresEndWithAMessageAndAnExitCode_data()
@@ -70,17 +101,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withDatabaseEnv");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no database") << QStringList{QStringLiteral("--modeless")} << false << 2
+        QTest::newRow("no database") << QStringList { QStringLiteral("--modeless") } << false << 2
                                      << "no database";
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--janela")} << true << 2 << "unknown option";
-        QTest::newRow("option without value") << QStringList{QStringLiteral("--plugin")} << true << 2 << "needs a value";
-        QTest::newRow("server not reachable")
-            << QStringList{QStringLiteral("--modeless"), QStringLiteral("host=/nonexistent port=1 dbname=x")} << false << 1
-            << "cannot connect";
-        QTest::newRow("module missing")
-            << QStringList{QStringLiteral("--plugin"), QStringLiteral("/nonexistent/libetiqueta_interna.so"),
-                           QStringLiteral("--modeless")}
-            << true << 1 << "cannot load the module";
+        QTest::newRow("unknown option")
+            << QStringList { QStringLiteral("--janela") } << true << 2 << "unknown option";
+        QTest::newRow("option without value")
+            << QStringList { QStringLiteral("--plugin") } << true << 2 << "needs a value";
+        QTest::newRow("server not reachable") << QStringList { QStringLiteral("--modeless"),
+            QStringLiteral("host=/nonexistent port=1 dbname=x") }
+                                              << false << 1 << "cannot connect";
+        QTest::newRow("module missing") << QStringList { QStringLiteral("--plugin"),
+            QStringLiteral("/nonexistent/libetiqueta_interna.so"), QStringLiteral("--modeless") }
+                                        << true << 1 << "cannot load the module";
     }
     void failuresEndWithAMessageAndAnExitCode()
     {
