@@ -12,7 +12,7 @@
 // `etiqueta_host --preview` runs it.
 #include "labels/LabelPreview.h"
 #include "platform/Errors.h"
-#include "shell/Library.h"
+#include "plugin/Library.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -24,8 +24,6 @@ grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[
     allowed["reports"] = "platform shell reports"
     allowed["lookup"] = "platform shell lookup"
     allowed["plugin"] = "platform shell output generator labels reports lookup plugin"
-    # The plug-in entry points while they are still kept in shell/.
-    plugin["shell/Library.cpp"] = plugin["shell/Library.h"] = plugin["shell/LibraryLoad.cpp"] = 1
     status = 0
   }
   {
@@ -33,7 +31,7 @@ grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[
     file = $0; sub(/:.*/, "", file)
     rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
     target = rest; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
-    layer = (file in plugin) ? "plugin" : file
+    layer = file
     sub(/\/.*/, "", layer)
     folder = target; if (sub(/\/.*/, "", folder) == 0 || !(folder in allowed)) next
     if (index(" " allowed[layer] " ", " " folder " ") == 0) {

@@ -17,7 +17,7 @@ cases=(
   'labels/Run.cpp|generator/Job.h|'
   'reports/Report.cpp|shell/Globals.h|'
   'plugin/Library.cpp|labels/Main.h|'
-  'shell/Library.cpp|lookup/Dialog.h|'
+  'shell/Library.cpp|lookup/Dialog.h|shell/Library.cpp:2: shell may not include lookup/Dialog.h (shell may include only: platform, shell)'
   'generator/Job.cpp|Job.h|'
   'output/Port.cpp|support/TestDb.h|'
 )
