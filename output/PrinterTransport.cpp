@@ -697,6 +697,14 @@ int resolveWithin(const QByteArray& host, const QByteArray& service,
         QByteArray host, service;
     };
     *out = nullptr;
+    // A numeric address needs no lookup: converted at once, without the resolver's thread.
+    addrinfo numeric {};
+    numeric.ai_family = AF_UNSPEC;
+    numeric.ai_socktype = SOCK_STREAM;
+    numeric.ai_flags = AI_NUMERICHOST;
+    if (::getaddrinfo(host.constData(), service.constData(), &numeric, out) == 0)
+        return 0;
+    *out = nullptr;
     auto* r = new Request;
     r->host = host;
     r->service = service;
