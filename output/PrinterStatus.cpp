@@ -240,7 +240,9 @@ QString printerConditionMessage(PrinterCondition condition, const QString& print
     return {};
 }
 
-std::optional<PrinterCondition> queryPrinterCondition(const QString& port)
+// The printer's answer to ~HS within the status time-out; nullopt for ports that are not asked
+// (not a network printer, or listed in status_check_off) and printers that cannot be reached.
+static std::optional<QByteArray> askPrinter(const QString& port)
 {
     const auto printer = resolvePort(port, PortUse::TextToPort);
     if (!printer || printer->kind != PortAddress::Kind::Network || checkIsOff(*printer))
@@ -251,21 +253,19 @@ std::optional<PrinterCondition> queryPrinterCondition(const QString& port)
         return std::nullopt;
     const QByteArray answer = askHostStatus(fd, deadline);
     ::close(fd);
-    return parseHostStatus(answer);
+    return answer;
+}
+
+std::optional<PrinterCondition> queryPrinterCondition(const QString& port)
+{
+    const auto answer = askPrinter(port);
+    return answer ? parseHostStatus(*answer) : std::nullopt;
 }
 
 std::optional<HostStatus> queryHostStatus(const QString& port)
 {
-    const auto printer = resolvePort(port, PortUse::TextToPort);
-    if (!printer || printer->kind != PortAddress::Kind::Network || checkIsOff(*printer))
-        return std::nullopt;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(statusTimeoutMs());
-    const int fd = connectBefore(*printer, deadline);
-    if (fd < 0)
-        return std::nullopt;
-    const QByteArray answer = askHostStatus(fd, deadline);
-    ::close(fd);
-    return parseHostStatusDetail(answer);
+    const auto answer = askPrinter(port);
+    return answer ? parseHostStatusDetail(*answer) : std::nullopt;
 }
 
 // Seconds of a setting as milliseconds (fallback when missing, not a number or not positive).
