@@ -115,7 +115,7 @@ Box recorded and not printed: </translation>
     </message>
     <message>
         <source>A fila de impressão não concluiu o trabalho das etiquetas.</source>
-        <translation>The print queue did not complete the labels' job.</translation>
+        <translation>The print queue did not complete the labels&apos; job.</translation>
     </message>
     <message>
         <source>Caixas canceladas: %1</source>
@@ -845,7 +845,7 @@ If there is no default printer, install one or print directly to the printer&apo
     </message>
     <message>
         <source>Imprimir de novo as etiquetas registradas e não impressas do item</source>
-        <translation>Print the item's recorded and unprinted labels again</translation>
+        <translation>Print the item&apos;s recorded and unprinted labels again</translation>
     </message>
     <message>
         <source>Item %1 (produto %2): %3</source>
@@ -863,7 +863,7 @@ If there is no default printer, install one or print directly to the printer&apo
     </message>
     <message>
         <source>As etiquetas pendentes deste item só podem ser estornadas: o layout não é do novo tipo.</source>
-        <translation>This item's pending labels can only be reversed: the layout is not of the new kind.</translation>
+        <translation>This item&apos;s pending labels can only be reversed: the layout is not of the new kind.</translation>
     </message>
     <message>
         <source>%1 etiqueta(s) pendente(s) impressa(s) de novo.</source>
@@ -1410,6 +1410,10 @@ If there is no default printer, install one or print directly to the printer&apo
     <message>
         <source>A conexão com o banco de dados foi perdida. O trabalho em andamento foi interrompido; feche a janela e abra o módulo novamente.</source>
         <translation>The connection to the database was lost. The work in progress was stopped; close the window and open the module again.</translation>
+    </message>
+    <message>
+        <source>Comando depois do fim da transação.</source>
+        <translation>Statement after the end of the transaction.</translation>
     </message>
 </context>
 <context>

@@ -1411,6 +1411,10 @@ Si no existe una impresora predeterminada, instale una o imprima directamente en
         <source>A conexão com o banco de dados foi perdida. O trabalho em andamento foi interrompido; feche a janela e abra o módulo novamente.</source>
         <translation>Se perdió la conexión con la base de datos. El trabajo en curso se interrumpió; cierre la ventana y abra el módulo de nuevo.</translation>
     </message>
+    <message>
+        <source>Comando depois do fim da transação.</source>
+        <translation>Comando después del fin de la transacción.</translation>
+    </message>
 </context>
 <context>
     <name>lookup</name>

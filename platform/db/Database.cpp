@@ -276,7 +276,13 @@ void Database::execute(const QString& sql)
         throw DbError(QCoreApplication::translate("db", "O comando %1.").arg(fault), QString(), sql);
     const Use use(*this);
     PGconn* c = use.handle();
-    pq::Result r = pq::exec(c, sql.toUtf8());
+    if (committed_)
+        throw DbError(
+            QCoreApplication::translate("db", "Comando depois do fim da transação."), QString(), sql);
+    // The pending BEGIN of a pipelined block goes in the same text.
+    const QByteArray text = beginWithNext_ ? "BEGIN; " + sql.toUtf8() : sql.toUtf8();
+    beginWithNext_ = false;
+    pq::Result r = pq::exec(c, text);
     pq::check(r, c, sql);
 }
 
@@ -293,6 +299,53 @@ int Database::preparedStatements() const
 {
     std::lock_guard lock(*mutex_);
     return statements_->prepared();
+}
+
+void Database::commitWithNext()
+{
+    if (pipelined_ && txDepth_ == 1)
+        commitWithNext_ = true;
+}
+
+void Database::atomicallyPipelined(const std::function<void()>& f)
+{
+    const Use use(*this);
+    PGconn* c = use.handle();
+    if (pipelined_ || txDepth_ != 0 || PQtransactionStatus(c) != PQTRANS_IDLE) {
+        atomically(f);
+        return;
+    }
+    pipelined_ = beginWithNext_ = true;
+    commitWithNext_ = committed_ = false;
+    ++txDepth_;
+    // What the block left to do: nothing when nothing was sent or it committed already.
+    const auto finish = [&](bool failed) {
+        --txDepth_;
+        const bool begun = !beginWithNext_ && !committed_;
+        pipelined_ = beginWithNext_ = commitWithNext_ = committed_ = false;
+        if (!begun)
+            return;
+        if (failed || PQtransactionStatus(c) == PQTRANS_INERROR) {
+            try {
+                execute(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // the original error is the one worth reporting
+            }
+            if (!failed)
+                throw DbError(
+                    QCoreApplication::translate("db", "Transação desfeita: um comando dentro dela falhou."),
+                    QStringLiteral("25P02"), QString());
+            return;
+        }
+        execute(QStringLiteral("COMMIT"));
+    };
+    try {
+        f();
+    } catch (...) {
+        finish(true);
+        throw;
+    }
+    finish(false);
 }
 
 void Database::atomically(const std::function<void()>& f)

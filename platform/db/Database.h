@@ -107,6 +107,14 @@ public:
     // behind a savepoint, so a nested failure that the outer block catches undoes only its own
     // work). Inside a transaction someone else opened on the session, the block is a savepoint.
     void atomically(const std::function<void()>& f);
+    // The same in fewer round trips, for a block that runs a few statements of its own: BEGIN
+    // travels with the block's first statement, and COMMIT with the statement that follows
+    // commitWithNext() when the block calls it (that statement must be its last). Inside a
+    // transaction already open it is atomically().
+    void atomicallyPipelined(const std::function<void()>& f);
+    // Inside atomicallyPipelined(): the next statement is the block's last, and the transaction
+    // commits with it. Elsewhere it does nothing.
+    void commitWithNext();
 
     // Runs statements without binds or results (SET ROLE, BEGIN ... END blocks); the text may
     // hold several statements separated by semicolons.
@@ -145,6 +153,12 @@ private:
     bool adopted_ = false;
     int txDepth_ = 0;
     int useDepth_ = 0;
+    // atomicallyPipelined(): BEGIN still to go with the next statement, COMMIT to go with it, and
+    // whether it went
+    bool pipelined_ = false;
+    bool beginWithNext_ = false;
+    bool commitWithNext_ = false;
+    bool committed_ = false;
     QByteArray hostEncoding_; // of the adopted session, when it is not UTF8
     std::unique_ptr<std::recursive_mutex> mutex_;
     std::unique_ptr<pq::Statements> statements_;

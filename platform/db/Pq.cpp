@@ -119,6 +119,85 @@ Result execPrepared(PGconn* c, const QByteArray& name, const Params& p)
                                  p.formats.data(), 0));
 }
 
+Request sendParams(const QByteArray& sql, const Params& p)
+{
+    return [&sql, &p](PGconn* c) {
+        const ValueArrays a(p);
+        return PQsendQueryParams(c, sql.constData(), p.size(), p.types.data(), a.values.data(),
+            a.lengths.data(), p.formats.data(), 0);
+    };
+}
+
+Request sendPrepare(const QByteArray& name, const QByteArray& sql, const Params& p)
+{
+    return [&name, &sql, &p](PGconn* c) {
+        return PQsendPrepare(c, name.constData(), sql.constData(), p.size(), p.types.data());
+    };
+}
+
+Request sendPrepared(const QByteArray& name, const Params& p)
+{
+    return [&name, &p](PGconn* c) {
+        const ValueArrays a(p);
+        return PQsendQueryPrepared(
+            c, name.constData(), p.size(), a.values.data(), a.lengths.data(), p.formats.data(), 0);
+    };
+}
+
+std::vector<Result> pipeline(
+    PGconn* c, bool begin, const std::vector<Request>& requests, bool commit, Result* commitResult)
+{
+    std::vector<Result> results(requests.size());
+    if (commitResult)
+        *commitResult = Result();
+    if (!PQenterPipelineMode(c))
+        return results;
+    const auto sendCommand = [c](const char* command) {
+        return PQsendQueryParams(c, command, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    };
+    // What was sent is read back in order; a request that could not be sent ends the sending.
+    size_t sent = 0;
+    bool ok = !begin || sendCommand("BEGIN") == 1;
+    const bool beganSent = begin && ok;
+    for (; ok && sent < requests.size(); ++sent)
+        ok = requests[sent](c) == 1;
+    if (!ok && sent > 0 && sent <= requests.size())
+        --sent; // the last one tried was not sent
+    const bool commitSent = ok && commit && sendCommand("COMMIT") == 1;
+    const bool synced = PQpipelineSync(c) == 1;
+
+    // Each command's results end with a null; the last result of a command is its answer.
+    const auto answer = [c]() {
+        Result kept;
+        while (PGresult* r = PQgetResult(c))
+            kept = Result(r);
+        return kept;
+    };
+    if (synced) {
+        if (beganSent)
+            answer(); // a failed BEGIN aborts the requests after it, and they say so
+        for (size_t i = 0; i < sent; ++i)
+            results[i] = answer();
+        if (commitSent) {
+            Result r = answer();
+            if (commitResult)
+                *commitResult = std::move(r);
+        }
+        // The sync's own result closes the pipeline.
+        for (int guard = 0; guard < 4; ++guard) {
+            PGresult* r = PQgetResult(c);
+            if (!r)
+                continue;
+            const bool isSync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (isSync)
+                break;
+        }
+    }
+    PQexitPipelineMode(c);
+    return results;
+}
+
 bool isBad(PGconn* c)
 {
     return !c || PQstatus(c) == CONNECTION_BAD;

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,17 @@ Result execParams(PGconn* c, const QByteArray& sql, const Params& params);
 // PQprepare with the parameters' types; PQexecPrepared with their values, results in text format.
 Result prepare(PGconn* c, const QByteArray& name, const QByteArray& sql, const Params& params);
 Result execPrepared(PGconn* c, const QByteArray& name, const Params& params);
+
+// Requests sent together in one pipeline and answered in one round trip. A request is one
+// PQsend... call (1 when sent). BEGIN goes first when begin, COMMIT last when commit. Returns one
+// result per request in order (a request after a failed one is answered PGRES_PIPELINE_ABORTED,
+// one never sent has an empty, failed result) and the COMMIT's in *commitResult.
+using Request = std::function<int(PGconn*)>;
+std::vector<Result> pipeline(
+    PGconn* c, bool begin, const std::vector<Request>& requests, bool commit, Result* commitResult);
+Request sendParams(const QByteArray& sql, const Params& params);
+Request sendPrepare(const QByteArray& name, const QByteArray& sql, const Params& params);
+Request sendPrepared(const QByteArray& name, const Params& params);
 
 bool isBad(PGconn* c); // null, or libpq says the connection is broken
 QString connectionError(PGconn* c);

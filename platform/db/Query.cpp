@@ -141,8 +141,22 @@ void Query::Impl::run(Database& db, const QString& statement)
         throw ConnectionLost(e.message(), e.sqlState(), statement);
     }
     PGconn* c = use->handle();
-    pq::Result r = plannedEachRun ? db.statements_->runUnprepared(c, text, p) : db.statements_->run(c, text, p);
+    if (db.committed_)
+        throw DbError(QCoreApplication::translate("db", "Comando depois do fim da transação."), QString(), statement);
+    // A pipelined transaction's BEGIN or COMMIT goes with this statement.
+    pq::Wrap wrap;
+    wrap.begin = db.beginWithNext_;
+    wrap.commit = db.commitWithNext_;
+    db.beginWithNext_ = db.commitWithNext_ = false;
+    pq::Result commit;
+    pq::Result r = wrap.any() ? db.statements_->run(c, text, p, !plannedEachRun, wrap, &commit)
+        : plannedEachRun      ? db.statements_->runUnprepared(c, text, p)
+                              : db.statements_->run(c, text, p);
     pq::check(r, c, statement);
+    if (wrap.commit) {
+        pq::check(commit, c, QStringLiteral("COMMIT"));
+        db.committed_ = true;
+    }
     dateStyle = detail::DateStyle::fromSetting(pq::parameterStatus(c, "DateStyle"));
     takeResult(std::move(r));
 }

@@ -117,7 +117,7 @@ Result Statements::run(PGconn* c, const QByteArray& sql, Params& p)
     if (e.name.isEmpty())
         return ++e.uses < prepareAt_ ? runUnnamed(c, sql, p) : prepareAndRun(c, e, sql, p);
 
-    Result r = execPrepared(c, e.name, p);
+    Result r = runPrepared(c, e.name, p);
     if (r.ok())
         return r;
     // Outside a transaction the failed statement left nothing behind, so it can run again
@@ -144,14 +144,47 @@ Result Statements::runUnprepared(PGconn* c, const QByteArray& sql, Params& p)
     return runUnnamed(c, sql, p);
 }
 
+Result Statements::run(
+    PGconn* c, const QByteArray& sql, Params& p, bool prepared, const Wrap& wrap, Result* commitResult)
+{
+    wrap_ = wrap;
+    commitResult_ = commitResult;
+    struct Reset {
+        Statements& s;
+        ~Reset()
+        {
+            s.wrap_ = Wrap();
+            s.commitResult_ = nullptr;
+        }
+    } reset { *this };
+    return prepared ? run(c, sql, p) : runUnprepared(c, sql, p);
+}
+
 Result Statements::runUnnamed(PGconn* c, const QByteArray& sql, Params& p)
 {
+    if (wrap_.any())
+        return std::move(pipeline(c, wrap_.begin, { sendParams(sql, p) }, wrap_.commit, commitResult_)[0]);
     return inferringText(c, p, [&] { return execParams(c, sql, p); });
+}
+
+Result Statements::runPrepared(PGconn* c, const QByteArray& name, const Params& p)
+{
+    if (wrap_.any())
+        return std::move(pipeline(c, wrap_.begin, { sendPrepared(name, p) }, wrap_.commit, commitResult_)[0]);
+    return execPrepared(c, name, p);
 }
 
 Result Statements::prepareAndRun(PGconn* c, Entry& e, const QByteArray& sql, Params& p)
 {
     const QByteArray name = newName();
+    if (wrap_.any()) {
+        std::vector<Result> r = pipeline(c, wrap_.begin, { sendPrepare(name, sql, p), sendPrepared(name, p) },
+            wrap_.commit, commitResult_);
+        if (!r[0].ok())
+            return std::move(r[0]);
+        e.name = name;
+        return std::move(r[1]);
+    }
     Result r = inferringText(c, p, [&] { return prepare(c, name, sql, p); });
     if (!r.ok())
         return r; // the statement's own error, as an unprepared run reports it

@@ -17,6 +17,14 @@
 
 namespace db::pq {
 
+// A statement that opens its transaction (BEGIN sent with it) or closes it (COMMIT sent after
+// it), in the same round trip.
+struct Wrap {
+    bool begin = false;
+    bool commit = false;
+    bool any() const { return begin || commit; }
+};
+
 class Statements {
 public:
     explicit Statements(int capacity = 128, int prepareAt = 2);
@@ -26,6 +34,10 @@ public:
     Result run(PGconn* c, const QByteArray& sql, Params& p);
     // The same without preparing: the server plans the text for these values.
     Result runUnprepared(PGconn* c, const QByteArray& sql, Params& p);
+    // Either of them wrapped in BEGIN and/or COMMIT, sent together; the COMMIT's result in
+    // *commitResult. A wrapped statement runs inside its transaction: nothing is tried twice.
+    Result run(
+        PGconn* c, const QByteArray& sql, Params& p, bool prepared, const Wrap& wrap, Result* commitResult);
 
     // Forgets every statement without telling the server: its session is gone, or it is a
     // session the connection no longer uses.
@@ -46,6 +58,7 @@ private:
     void follow(PGconn* c);
     Result runUnnamed(PGconn* c, const QByteArray& sql, Params& p);
     Result prepareAndRun(PGconn* c, Entry& e, const QByteArray& sql, Params& p);
+    Result runPrepared(PGconn* c, const QByteArray& name, const Params& p);
     void forget(Iterator it, PGconn* c);
     void deallocatePending(PGconn* c);
 
@@ -55,6 +68,8 @@ private:
     QByteArrayList pending_; // prepared names to deallocate when the session allows it
     PGconn* conn_ = nullptr;
     int backend_ = 0;
+    Wrap wrap_; // of the statement being run
+    Result* commitResult_ = nullptr;
 };
 
 } // namespace db::pq

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -30,13 +31,33 @@ private Q_SLOTS:
     void userNameAndPasswordAreKeywords();
     void conninfoSources_data();
     void conninfoSources();
+    void atomicallyCommits_data() { pipelinedOrNot(); }
     void atomicallyCommits();
+    void atomicallyRollsBackOnException_data() { pipelinedOrNot(); }
     void atomicallyRollsBackOnException();
     void nestedFailureUndoesOnlyItsOwnPart();
+    void swallowedStatementErrorIsNotReportedAsSuccess_data() { pipelinedOrNot(); }
     void swallowedStatementErrorIsNotReportedAsSuccess();
+    void atomicallyInsideTheHostsTransaction_data() { pipelinedOrNot(); }
     void atomicallyInsideTheHostsTransaction();
+    void commitGoesWithTheLastStatement();
 
 private:
+    // atomically() and atomicallyPipelined() keep the same promises.
+    void pipelinedOrNot()
+    {
+        QTest::addColumn<bool>("pipelined");
+        QTest::newRow("atomically") << false;
+        QTest::newRow("pipelined") << true;
+    }
+    void atomic(Database& database, const std::function<void()>& f)
+    {
+        QFETCH(bool, pipelined);
+        if (pipelined)
+            database.atomicallyPipelined(f);
+        else
+            database.atomically(f);
+    }
     QString count(const QString& where = QStringLiteral("true"))
     {
         return testDb_->scalar(QStringLiteral("select count(*) from tx where ") + where);
@@ -254,7 +275,7 @@ void DbConnectionTest::atomicallyCommits()
 {
     Database database(QStringLiteral("tx_test"));
     database.adopt(testDb_->connect());
-    database.atomically([&] {
+    atomic(database, [&] {
         insert(database, 1);
         insert(database, 2);
         QCOMPARE(count(), QStringLiteral("0")); // not visible to others before the end
@@ -268,7 +289,7 @@ void DbConnectionTest::atomicallyRollsBackOnException()
     Database database(QStringLiteral("tx_test"));
     database.adopt(host);
     struct Stop {};
-    QVERIFY_THROWS_EXCEPTION(Stop, database.atomically([&] {
+    QVERIFY_THROWS_EXCEPTION(Stop, atomic(database, [&] {
         insert(database, 1);
         insert(database, 2);
         throw Stop{};
@@ -277,7 +298,7 @@ void DbConnectionTest::atomicallyRollsBackOnException()
     QCOMPARE(PQtransactionStatus(host), PQTRANS_IDLE);
 
     // a server error inside the block: the same, and the session goes on in autocommit
-    QVERIFY_THROWS_EXCEPTION(db::UniqueViolation, database.atomically([&] {
+    QVERIFY_THROWS_EXCEPTION(db::UniqueViolation, atomic(database, [&] {
         insert(database, 3);
         insert(database, 3);
     }));
@@ -311,7 +332,7 @@ void DbConnectionTest::swallowedStatementErrorIsNotReportedAsSuccess()
     Database database(QStringLiteral("tx_test"));
     database.adopt(testDb_->connect());
     try {
-        database.atomically([&] {
+        atomic(database, [&] {
             insert(database, 1);
             try {
                 insert(database, 1);
@@ -334,10 +355,60 @@ void DbConnectionTest::atomicallyInsideTheHostsTransaction()
     Database database(QStringLiteral("tx_test"));
     database.adopt(host);
     PQclear(PQexec(host, "begin"));
-    database.atomically([&] { insert(database, 1); });
+    atomic(database, [&] { insert(database, 1); });
     QCOMPARE(PQtransactionStatus(host), PQTRANS_INTRANS); // the host's transaction is still open
     PQclear(PQexec(host, "rollback"));
     QCOMPARE(count(), QStringLiteral("0"));
+}
+
+// COMMIT sent with the block's last statement: committed when that statement succeeds, nothing
+// when it fails; the session is back in autocommit either way, also once the statement is prepared.
+void DbConnectionTest::commitGoesWithTheLastStatement()
+{
+    PGconn* host = testDb_->connect();
+    Database database(QStringLiteral("tx_test"));
+    database.adopt(host);
+    for (int n = 1; n <= 4; ++n) // the second run prepares the statement, the later ones reuse it
+        database.atomicallyPipelined([&] {
+            if (n % 2 == 0)
+                insert(database, 100 + n);
+            database.commitWithNext();
+            insert(database, n);
+            QCOMPARE(PQtransactionStatus(host), PQTRANS_IDLE);
+        });
+    QCOMPARE(count(), QStringLiteral("6"));
+    QVERIFY(database.preparedStatements() >= 1);
+
+    // The last statement fails: the block's earlier statement is undone too.
+    QVERIFY_THROWS_EXCEPTION(db::UniqueViolation, database.atomicallyPipelined([&] {
+        insert(database, 10);
+        database.commitWithNext();
+        insert(database, 1);
+    }));
+    QCOMPARE(PQtransactionStatus(host), PQTRANS_IDLE);
+    QCOMPARE(count(), QStringLiteral("6"));
+
+    // A statement after the commit is refused rather than run outside the transaction.
+    QVERIFY_THROWS_EXCEPTION(DbError, database.atomicallyPipelined([&] {
+        database.commitWithNext();
+        insert(database, 11);
+        insert(database, 12);
+    }));
+    QCOMPARE(count(QStringLiteral("n in (11, 12)")), QStringLiteral("1"));
+
+    // A block that runs nothing sends nothing; one that starts with a plain command sends BEGIN
+    // with it.
+    database.atomicallyPipelined([] {});
+    struct Stop {};
+    QVERIFY_THROWS_EXCEPTION(Stop, database.atomicallyPipelined([&] {
+        database.execute(QStringLiteral("insert into tx (n) values (20)"));
+        QCOMPARE(PQtransactionStatus(host), PQTRANS_INTRANS);
+        throw Stop {};
+    }));
+    QCOMPARE(PQtransactionStatus(host), PQTRANS_IDLE);
+    QCOMPARE(count(QStringLiteral("n = 20")), QStringLiteral("0"));
+    insert(database, 21);
+    QCOMPARE(count(QStringLiteral("n = 21")), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(DbConnectionTest)
