@@ -21,7 +21,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+#include <future>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace printrun {
@@ -152,6 +155,56 @@ namespace {
         std::unique_ptr<output::PortTarget> target_;
     };
 
+    // One label on its way to the port on a thread of its own (open, write, close), so that the
+    // next label is recorded meanwhile. The destructor waits for it: no write outlives the run.
+    class LabelWrite {
+    public:
+        LabelWrite() = default;
+        LabelWrite(const LabelWrite&) = delete;
+        LabelWrite& operator=(const LabelWrite&) = delete;
+        ~LabelWrite()
+        {
+            if (done_.valid())
+                done_.wait();
+        }
+
+        struct Result {
+            bool opened = false; // some of its bytes may have reached the printer
+            QString error; // empty when the label was written and the port closed
+        };
+
+        // opened: the port, when it was opened already; otherwise the thread opens it.
+        void start(const QString& port, std::unique_ptr<LabelPort> opened, QStringList labels, QString code, int n)
+        {
+            code_ = std::move(code);
+            n_ = n;
+            done_ = std::async(std::launch::async,
+                [port, out = std::shared_ptr<LabelPort>(std::move(opened)), labels = std::move(labels)]() mutable {
+                    Result r;
+                    try {
+                        if (!out)
+                            out = std::make_shared<LabelPort>(port);
+                        r.opened = true;
+                        out->send(labels);
+                    } catch (const std::exception& e) {
+                        r.error = app::messageOf(e);
+                        if (r.error.isEmpty())
+                            r.error = QString::fromLocal8Bit(e.what());
+                    }
+                    return r;
+                });
+        }
+        bool active() const { return done_.valid(); }
+        const QString& code() const { return code_; }
+        int number() const { return n_; }
+        Result finish() { return done_.get(); }
+
+    private:
+        std::future<Result> done_;
+        QString code_;
+        int n_ = 0;
+    };
+
     // Shows the gauge's end on every way out of the labels one by one.
     struct ProgressEnd {
         const InternalLabelPrintRun::Progress& progress;
@@ -230,7 +283,7 @@ InternalLabelCode RecordInternalLabel(db::Database& database, const QVariant& id
             produce(code);
     };
     if (produce)
-        database.atomically(record); // the label row waits for its label
+        database.atomicallyPipelined(record); // the label row waits for its label
     else
         record(); // a statement of its own commits at once
     return code;
@@ -461,6 +514,21 @@ void InternalLabelPrintRun::PrintThroughGenerator(const Layout& layout, int quan
     outcome->close(quantity - recorded);
 }
 
+namespace {
+
+    // Removes a label recorded and never sent (its print record counts one less); false when it
+    // was not there.
+    bool TakeBackLabel(db::Database& database, const QString& codigoBarra)
+    {
+        db::Query q(database,
+            QStringLiteral("SELECT /*PRG# 7970*/ velox_pcp.pkg_etiqueta_interna_retirar(:CODIGO_BARRA)"));
+        q.bindText(QStringLiteral("CODIGO_BARRA"), codigoBarra);
+        q.open();
+        return q.field(0).toInt() == 1;
+    }
+
+} // namespace
+
 int MarkLabels(db::Database& database, const QStringList& codigos, const QString& situacao)
 {
     if (codigos.isEmpty())
@@ -569,36 +637,79 @@ void InternalLabelPrintRun::PrintNewKind(const Layout& layout, int quantity, con
     // label's recording call, and the last ones are marked together after the run.
     QStringList sentUnmarked;
     QStringList pending; // recorded and not sent
+    QStringList neverSent; // recorded, and nothing of them reached the port: taken back
     QStringList runSent; // every label of the run written to the port
     int recorded = 0;
+    // A label is written while the next one is recorded: at most two labels are recorded ahead
+    // of the port. The first label's port is opened before anything is recorded, so a printer
+    // that refuses records nothing; the later ones open theirs on the writing thread.
+    LabelWrite writing;
+    const auto finishWrite = [&]() -> bool {
+        if (!writing.active())
+            return true;
+        const LabelWrite::Result r = writing.finish();
+        if (r.error.isEmpty()) {
+            sentUnmarked << writing.code();
+            runSent << writing.code();
+            if (progress.labelDone)
+                progress.labelDone(writing.number());
+            return true;
+        }
+        if (r.opened) {
+            // Some of its bytes may have reached the printer: it stays pending and is named.
+            pending << writing.code();
+            outcome.labelFailed(r.error, writing.code());
+        } else {
+            neverSent << writing.code();
+            outcome.runFailed(r.error);
+        }
+        return false;
+    };
     try {
+        std::unique_ptr<LabelPort> firstPort = std::make_unique<LabelPort>(port);
         for (int n = 1; n <= quantity; ++n) {
-            LabelPort out(port);
             QStringList labels;
             const InternalLabelCode code = RecordInternalLabel(
                 database, item_.idItemTabelaPcp, item_.codigoProduto, printId, estacao,
-                [&](const InternalLabelCode& c) { labels = render(c.codigoBarra); }, sentUnmarked);
+                [&](const InternalLabelCode& c) {
+                    // The layout's data row is the transaction's last statement: COMMIT goes
+                    // with it, and the label is filled from the row once both are answered.
+                    database.commitWithNext();
+                    labels = render(c.codigoBarra);
+                },
+                sentUnmarked);
             sentUnmarked.clear();
             ++recorded;
             if (progress.barCode)
                 progress.barCode(code.codigoBarra);
-            try {
-                out.send(labels);
-            } catch (const std::exception& e) {
-                // Some of its bytes may have reached the printer: it stays pending and is named.
-                pending << code.codigoBarra;
-                outcome.labelFailed(app::messageOf(e), code.codigoBarra);
+            if (!finishWrite()) {
+                neverSent << code.codigoBarra; // the label before it failed: it is not sent
                 break;
             }
-            sentUnmarked << code.codigoBarra;
-            runSent << code.codigoBarra;
-            if (progress.labelDone)
-                progress.labelDone(n);
+            try {
+                writing.start(port, std::move(firstPort), labels, code.codigoBarra, n);
+            } catch (...) {
+                neverSent << code.codigoBarra;
+                throw;
+            }
         }
     } catch (const std::exception& e) {
         // A port that could not be opened, or a label that could not be recorded: nothing of it
         // is recorded; the labels before it are what the run printed.
         outcome.runFailed(app::messageOf(e));
+    }
+    finishWrite(); // the last label, or the one on its way when the run stopped
+    // Labels that never reached the port are taken back, as if never recorded; one that cannot
+    // be taken back stays pending and is named.
+    for (const QString& code : std::as_const(neverSent)) {
+        bool removed = false;
+        try {
+            removed = TakeBackLabel(database, code);
+        } catch (const std::exception&) {
+        }
+        if (!removed)
+            pending << code;
+        outcome.labelNotTried(code, removed);
     }
     QString unmarkedReason;
     try {

@@ -99,7 +99,9 @@ struct InternalLabelCode {
 // one, computed and inserted while the item's schedule row is locked, so runs of several
 // workstations get contiguous, distinct sequences. Committed when this returns. `produce`, when
 // given, runs after the bar code is known and before the commit, inside the lock (rendering reads
-// only the database); an error it throws takes the label row back.
+// only the database); an error it throws takes the label row back. BEGIN goes with the recording
+// call; `produce` may call database.commitWithNext() before its last statement, so that COMMIT
+// goes with that one.
 // sent: bar codes of labels written to the port since the last call; they are marked sent in the
 // same call (the label's life cycle: recorded 'R', sent 'E', confirmed 'C'; see db/schema).
 InternalLabelCode RecordInternalLabel(db::Database& database, const QVariant& idItemTabelaPcp,

@@ -154,9 +154,10 @@ private Q_SLOTS:
 
     // The server ends the workstation's connection while the run records its third label: the
     // first two, rendered and recorded before, are printed; the third is not recorded. One
-    // message in the module's words says that 3 of the 5 labels were not printed. The second
-    // label's sent state was to ride on the third call, which never arrived: it stays pending in
-    // the database, and the message names it as sent, to be checked at the printer.
+    // message in the module's words says that 3 of the 5 labels were not printed. A label is
+    // written while the next is recorded, so the sent state of both was to ride on the third call,
+    // which never arrived: they stay pending in the database, and the message names them as sent,
+    // to be checked at the printer.
     void connectionEndedMidRun()
     {
         plant->db().exec(QStringLiteral(
@@ -183,7 +184,7 @@ private Q_SLOTS:
                 + QStringLiteral(
                     "\nEtiquetas enviadas à impressora e ainda pendentes no banco (confira-as na "
                     "impressora antes de imprimi-las de novo): ")
-                + barCode(2));
+                + barCode(1) + QStringLiteral(", ") + barCode(2));
         QVERIFY2(!told[0].contains(QStringLiteral("server")), qPrintable(told[0]));
         QCOMPARE(plant->takeErrors(), QStringList());
         QCOMPARE(plant->takeShownTexts(), QStringList());
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(jobs.at(0).contains(barCode(1).toUtf8()));
         QVERIFY(jobs.at(1).contains(barCode(2).toUtf8()));
         QCOMPARE(labelCodes(), QStringList({ barCode(1), barCode(2) }).join(QLatin1Char(',')));
-        QCOMPARE(pendingCodes(), barCode(2));
+        QCOMPARE(pendingCodes(), QStringList({ barCode(1), barCode(2) }).join(QLatin1Char(',')));
         QCOMPARE(rowsWithoutPrintRecord(), 0);
         QVERIFY(!PortLock().IsHeld());
 
