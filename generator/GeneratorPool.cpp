@@ -1,4 +1,5 @@
 #include "generator/GeneratorPool.h"
+#include "platform/db/Database.h"
 
 #include "output/PrinterTransport.h"
 
@@ -350,10 +351,11 @@ int ShutdownGenerators()
     if (waitMs > 0)
         WaitForGenerators(waitMs);
     RequestGeneratorsTermination();
-    // What is still running ends its waits on printers at once, so the rest of the wait is
-    // bounded by the database's answers.
+    // What is still running ends its waits on printers at once; a job held up by the database
+    // (a lock, a slow statement) has its statement cancelled, again while it runs more of them.
     output::abortPortWaits(true);
-    WaitForGenerators(-1);
+    while (!WaitForGenerators(250))
+        db::Database::cancelAllRunning();
     std::vector<std::thread> threads;
     {
         std::lock_guard lk(p.m);

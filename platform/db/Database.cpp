@@ -111,6 +111,7 @@ void Database::adopt(PGconn* handle)
     close();
     conn_ = handle;
     adopted_ = true;
+    setCancelKey(conn_);
     // The host normally talks UTF-8 already; our texts are UTF-8 either way (see Use).
     hostEncoding_.clear();
     if (!pq::isBad(conn_)) {
@@ -120,15 +121,45 @@ void Database::adopt(PGconn* handle)
     }
 }
 
+void Database::setCancelKey(PGconn* c)
+{
+    PGcancel* key = c && !pq::isBad(c) ? PQgetCancel(c) : nullptr;
+    std::lock_guard lock(cancelMutex_);
+    if (cancel_)
+        PQfreeCancel(cancel_);
+    cancel_ = key;
+}
+
+bool Database::cancelRunning()
+{
+    if (!inUse_.load())
+        return false;
+    std::lock_guard lock(cancelMutex_);
+    char why[256];
+    return cancel_ && PQcancel(cancel_, why, int(sizeof why)) == 1;
+}
+
+int Database::cancelAllRunning()
+{
+    std::lock_guard lock(registryMutex);
+    int sent = 0;
+    if (registryAll)
+        for (Database* database : *registryAll)
+            sent += database->cancelRunning() ? 1 : 0;
+    return sent;
+}
+
 Database::Use::Use(Database& db)
     : db_(db)
     , lock_(*db.mutex_)
     , conn_(db.handle())
 {
+    db_.inUse_.store(true);
     if (db_.useDepth_++ == 0 && db_.adopted_ && !db_.hostEncoding_.isEmpty()
         && pq::parameterStatus(conn_, "client_encoding") != QLatin1String("UTF8")
         && PQsetClientEncoding(conn_, "UTF8") != 0) {
-        --db_.useDepth_;
+        if (--db_.useDepth_ == 0)
+            db_.inUse_.store(false);
         throw ConnectionLost(
             QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), QStringLiteral("08006"), QString());
     }
@@ -136,8 +167,10 @@ Database::Use::Use(Database& db)
 
 Database::Use::~Use()
 {
-    if (--db_.useDepth_ > 0 || !db_.adopted_ || db_.hostEncoding_.isEmpty() || db_.conn_ != conn_
-        || pq::isBad(conn_))
+    const int depth = --db_.useDepth_;
+    if (depth == 0)
+        db_.inUse_.store(false);
+    if (depth > 0 || !db_.adopted_ || db_.hostEncoding_.isEmpty() || db_.conn_ != conn_ || pq::isBad(conn_))
         return;
     // Inside a transaction that failed the server refuses the change; its rollback brings the
     // host's encoding back then.
@@ -157,6 +190,7 @@ void Database::close()
     conn_ = nullptr;
     own_ = false;
     adopted_ = false;
+    setCancelKey(nullptr);
     txDepth_ = 0;
 }
 
@@ -257,6 +291,7 @@ void Database::openOwn()
 
     conn_ = c.release();
     own_ = true;
+    setCancelKey(conn_);
     if (!afterConnect)
         return;
     try {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
+typedef struct pg_cancel PGcancel;
 
 namespace db::pq {
 class Statements;
@@ -120,6 +122,13 @@ public:
     // hold several statements separated by semicolons.
     void execute(const QString& sql);
 
+    // From any thread: asks the server to cancel what the module runs on this connection now (a
+    // statement fails on its own thread with the server's cancel error). Nothing happens when
+    // the module is not using the connection. True when a request went to the server.
+    bool cancelRunning();
+    // cancelRunning() for every database; how many requests went.
+    static int cancelAllRunning();
+
     // How many statements are prepared on the current session (a Query's text is prepared the
     // second time it runs on a session and reused from then on; the least recently used are
     // deallocated past a bound).
@@ -160,6 +169,12 @@ private:
     bool commitWithNext_ = false;
     bool committed_ = false;
     QByteArray hostEncoding_; // of the adopted session, when it is not UTF8
+    // What cancelRunning() needs, readable without the connection's mutex: the session's cancel
+    // key (guarded by cancelMutex_) and whether a use of the connection is under way.
+    void setCancelKey(PGconn* c);
+    std::mutex cancelMutex_;
+    PGcancel* cancel_ = nullptr;
+    std::atomic<bool> inUse_ { false };
     std::unique_ptr<std::recursive_mutex> mutex_;
     std::unique_ptr<pq::Statements> statements_;
 };

@@ -9,6 +9,7 @@
 #include "ui/StderrCapture.h"
 
 #include <QApplication>
+#include <libpq-fe.h>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -18,6 +19,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -400,6 +403,47 @@ private Q_SLOTS:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(written.readAll()).contains(expected));
         takeFinished();
+    }
+
+    // A job held up by the database past the wait (another session holds the layout row its
+    // statement updates) has that statement cancelled: LibExit ends without waiting for the
+    // other session, and the job ends with it.
+    void exitCancelsAStatementHeldUpByTheDatabase()
+    {
+        const ExitSettings settings(0.2);
+        PGconn* holder = testDb->connect();
+        PQclear(PQexec(holder, "BEGIN"));
+        PQclear(PQexec(holder, "SELECT 1 FROM velox_ven.layout_exp WHERE id_layout_exp = 921 FOR UPDATE"));
+        QCOMPARE(PQtransactionStatus(holder), PQTRANS_INTRANS);
+        // The other session lets go after a minute at the latest, so a wait without end shows
+        // as a failure rather than a test that never ends.
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::atomic<bool> released { false };
+        std::thread watchdog([&] {
+            std::unique_lock lk(m);
+            cv.wait_for(lk, std::chrono::seconds(60), [&] { return done; });
+            released.store(true);
+            PQclear(PQexec(holder, "ROLLBACK"));
+        });
+        QVERIFY(TGeraEtiquetaTesteira::CriarEtq(boxJob(1, QStringLiteral("bloqueada")), false));
+        QTRY_COMPARE_WITH_TIMEOUT(testDb->scalar(QStringLiteral(
+                                      "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                      "AND datname = current_database()")),
+            QStringLiteral("1"), 30000);
+        ShutdownGenerators();
+        const bool endedFirst = !released.load();
+        {
+            std::lock_guard lk(m);
+            done = true;
+        }
+        cv.notify_all();
+        watchdog.join(); // the holder's connection stays with testDb, which closes it
+        QVERIFY2(endedFirst, "LibExit waited for the other session to let go of its lock");
+        QVERIFY(WaitForGenerators(0));
+        takeFinished();
+        takeMessages();
     }
 
     // A box-label run to a network printer asks it first. One that reports it cannot print is
