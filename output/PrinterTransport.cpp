@@ -558,7 +558,9 @@ private:
 namespace output {
 namespace {
 
-    thread_local std::shared_ptr<SharedSystemPrinter> scopePrinter;
+    // The scope's own pointer: a thread-local without a destructor, so that using it does not keep
+    // the library loaded for the rest of the thread's life (the host unloads and loads it again).
+    thread_local const std::shared_ptr<SharedSystemPrinter>* scopePrinter = nullptr;
 
     // The system printer as a text printer: a job of its own, or the job of the run in scope.
     class PrinterTarget final : public TargetBase {
@@ -567,7 +569,7 @@ namespace {
 
         bool select()
         {
-            shared_ = scopePrinter;
+            shared_ = scopePrinter ? *scopePrinter : nullptr;
             return shared_ ? shared_->select() : printer_.select();
         }
 
@@ -1019,11 +1021,12 @@ std::shared_ptr<SharedSystemPrinter> NewSharedSystemPrinter()
 }
 
 SystemPrinterScope::SystemPrinterScope(std::shared_ptr<SharedSystemPrinter> printer)
-    : previous_(std::exchange(scopePrinter, std::move(printer)))
+    : printer_(std::move(printer))
+    , previous_(std::exchange(scopePrinter, &printer_))
 {
 }
 
-SystemPrinterScope::~SystemPrinterScope() { scopePrinter = std::move(previous_); }
+SystemPrinterScope::~SystemPrinterScope() { scopePrinter = previous_; }
 
 SpoolBatch::SpoolBatch(QString printerName)
     : printerName_(std::move(printerName))

@@ -119,7 +119,8 @@ public:
     SystemPrinterScope& operator=(const SystemPrinterScope&) = delete;
 
 private:
-    std::shared_ptr<SharedSystemPrinter> previous_;
+    std::shared_ptr<SharedSystemPrinter> printer_;
+    const std::shared_ptr<SharedSystemPrinter>* previous_;
 };
 
 // Copies the file's bytes unchanged to the device or file named by port (no pseudo-port) and

@@ -67,18 +67,30 @@ private Q_SLOTS:
             QStringLiteral("0"));
     }
 
-    // A host that unloads the module and loads it again on the same session: every load runs
-    // (no clash with a statement an earlier load prepared there), and each unload takes the
-    // module's prepared statements off the session.
+    // A host that unloads the module and loads it again on the same session: every load prints
+    // through the window as an operator does (no clash with a statement an earlier load prepared
+    // there: the print run's statements run more than once in each load), and each unload takes
+    // the module's prepared statements off the session.
     void reloadOnOneConnection()
     {
         const QString reloadHost = qEnvironmentVariable("ETIQUETA_RELOAD_HOST");
         QVERIFY2(QFile::exists(reloadHost), "ETIQUETA_RELOAD_HOST is not set: run through CTest");
+        QTemporaryDir station; // the host's working folder: the station's port file
+        QVERIFY(station.isValid());
+        const QString port = station.filePath(QStringLiteral("zebra.prn"));
+        QFile ini(station.filePath(QStringLiteral("PORT.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[PORTA] " + QFile::encodeName(port));
+        ini.close();
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(reloadHost, { plugin, testDb->conninfo(), QStringLiteral("3") });
+        p.setWorkingDirectory(station.path());
+        // Item 50012 of the demo (product 1002, layout 1): individually identified labels.
+        p.start(reloadHost,
+            { plugin, testDb->conninfo(), QStringLiteral("3"), QStringLiteral("1002"), QStringLiteral("1"),
+                QStringLiteral("2") });
         QVERIFY(p.waitForFinished(120000));
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
@@ -86,13 +98,23 @@ private Q_SLOTS:
         QVERIFY2(!err.contains(QStringLiteral("etiqueta_interna:")), qPrintable(err));
         const QStringList lines
             = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 9);
         for (int round = 1; round <= 3; ++round) {
-            const QString open = lines.at(2 * (round - 1));
+            const QString open = lines.at(3 * (round - 1));
             QVERIFY2(open.startsWith(QStringLiteral("round %1 open ").arg(round)), qPrintable(open));
             QVERIFY2(open.section(u' ', 3).toInt() > 0, qPrintable(open)); // the window prepared statements
-            QCOMPARE(lines.at(2 * round - 1), QStringLiteral("round %1 exit 0").arg(round));
+            QCOMPARE(lines.at(3 * round - 2), QStringLiteral("round %1 labels %2").arg(round).arg(2 * round));
+            QCOMPARE(lines.at(3 * round - 1), QStringLiteral("round %1 exit 0").arg(round));
         }
+        // Every label reached the port (a file port keeps the last one): none is left pending.
+        QCOMPARE(testDb->scalar(QStringLiteral(
+                     "SELECT count(*) FROM velox_pcp.etiqueta_interna WHERE situacao_envio = 'R'")),
+            QStringLiteral("0"));
+        QFile printed(port);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QString last = testDb->scalar(QStringLiteral(
+            "SELECT codigo_barra FROM velox_pcp.etiqueta_interna ORDER BY sequencial DESC LIMIT 1"));
+        QVERIFY2(printed.readAll().contains(last.toLatin1()), qPrintable(last));
     }
 
     void failuresEndWithAMessageAndAnExitCode_data()
