@@ -173,26 +173,35 @@ namespace {
             QString error; // empty when the label was written and the port closed
         };
 
-        // opened: the port, when it was opened already; otherwise the thread opens it.
-        void start(const QString& port, std::unique_ptr<LabelPort> opened, QStringList labels, QString code, int n)
+        // opened: the port, when it was opened already; otherwise the write opens it. here: the
+        // write runs at once on this thread (the system printer paints on the run's thread).
+        void start(const QString& port, std::unique_ptr<LabelPort> opened, bool here, QStringList labels,
+            QString code, int n)
         {
             code_ = std::move(code);
             n_ = n;
-            done_ = std::async(std::launch::async,
-                [port, out = std::shared_ptr<LabelPort>(std::move(opened)), labels = std::move(labels)]() mutable {
-                    Result r;
-                    try {
-                        if (!out)
-                            out = std::make_shared<LabelPort>(port);
-                        r.opened = true;
-                        out->send(labels);
-                    } catch (const std::exception& e) {
-                        r.error = app::messageOf(e);
-                        if (r.error.isEmpty())
-                            r.error = QString::fromLocal8Bit(e.what());
-                    }
-                    return r;
-                });
+            auto write = [port, out = std::shared_ptr<LabelPort>(std::move(opened)),
+                             labels = std::move(labels)]() mutable {
+                Result r;
+                try {
+                    if (!out)
+                        out = std::make_shared<LabelPort>(port);
+                    r.opened = true;
+                    out->send(labels);
+                } catch (const std::exception& e) {
+                    r.error = app::messageOf(e);
+                    if (r.error.isEmpty())
+                        r.error = QString::fromLocal8Bit(e.what());
+                }
+                return r;
+            };
+            if (!here) {
+                done_ = std::async(std::launch::async, std::move(write));
+                return;
+            }
+            std::promise<Result> written;
+            written.set_value(write());
+            done_ = written.get_future();
         }
         bool active() const { return done_.valid(); }
         const QString& code() const { return code_; }
@@ -642,8 +651,11 @@ void InternalLabelPrintRun::PrintNewKind(const Layout& layout, int quantity, con
     int recorded = 0;
     // A label is written while the next one is recorded: at most two labels are recorded ahead
     // of the port. The first label's port is opened before anything is recorded, so a printer
-    // that refuses records nothing; the later ones open theirs on the writing thread.
+    // that refuses records nothing; the later ones open theirs on the writing thread. The system
+    // printer is written on the run's thread, after each label is recorded.
     LabelWrite writing;
+    const std::optional<output::PortAddress> address = output::resolvePort(port, output::PortUse::TextToPort);
+    const bool onSystemPrinter = address && address->kind == output::PortAddress::Kind::SystemPrinter;
     const auto finishWrite = [&]() -> bool {
         if (!writing.active())
             return true;
@@ -687,7 +699,7 @@ void InternalLabelPrintRun::PrintNewKind(const Layout& layout, int quantity, con
                 break;
             }
             try {
-                writing.start(port, std::move(firstPort), labels, code.codigoBarra, n);
+                writing.start(port, std::move(firstPort), onSystemPrinter, labels, code.codigoBarra, n);
             } catch (...) {
                 neverSent << code.codigoBarra;
                 throw;

@@ -230,17 +230,33 @@ private Q_SLOTS:
     }
 
     // Individual labels on the system printer: one print job for the run (the print queue gets
-    // one job), holding the labels in their order.
+    // one job), holding the labels in their order. New-kind labels are written on a thread of
+    // their own while the next is recorded: they join the run's job all the same.
+    void individualLabelsOnTheSystemPrinterAreOneJob_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("port"); // new-kind text goes to the system printer as TSPRN
+        QTest::addColumn<QString>("code");
+        QTest::newRow("classic") << 8621 << "PRN" << QStringLiteral("0000008621000P8101000%1");
+        QTest::newRow("new kind") << 8601 << "TSPRN" << QStringLiteral("0000008601000P8101000%1");
+    }
     void individualLabelsOnTheSystemPrinterAreOneJob()
     {
+        QFETCH(int, item);
+        QFETCH(QString, port);
+        QFETCH(QString, code);
         const QString pdf = plant->workDir() + QStringLiteral("/impressora.pdf");
+        QFile::remove(pdf);
         usePdfPrinter(pdf);
-        plant->setPort(QStringLiteral("PRN"));
-        auto w = plant->openRun(8621);
+        plant->setPort(port);
+        auto w = plant->openRun(item);
         Plant::run(*w, 3);
-        QCOMPARE(plant->takeShownTexts(), QStringList { QStringLiteral("Etiquetas geradas !") });
+        if (item == 8621)
+            QCOMPARE(plant->takeShownTexts(), QStringList { QStringLiteral("Etiquetas geradas !") });
+        QCOMPARE(plant->takeErrors(), QStringList());
+        const QStringList told = plant->takeGeneratorMessages();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
         const QString text = pdfText(pdf);
-        const QString code = QStringLiteral("0000008621000P8101000%1");
         qsizetype at = -1;
         for (int n = 1; n <= 3; ++n) {
             const qsizetype next = text.indexOf(code.arg(n));
