@@ -16,7 +16,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 using output::PortAddress;
@@ -427,6 +430,48 @@ private Q_SLOTS:
             swapped(file);
             QVERIFY(CopyFileToPort(file, path("copy.prn")));
             QCOMPARE(readAll(path("copy.prn")), written);
+        }
+    }
+
+    // Two accounts of one workstation print there one after the other, in a shared temporary
+    // folder (sticky and open to all, as /tmp is): each writes its label file in a private
+    // folder of its own and sends it. Becoming the two accounts needs root.
+    void sendFile_twoAccountsOfOneWorkstation()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as two accounts");
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+        const QList<uid_t> accounts { 60101, 60102 };
+        for (const uid_t account : accounts) {
+            const QByteArray label = "^XA^FDconta " + QByteArray::number(account) + "^FS^XZ\r\n";
+            const QString port = shared.filePath(QStringLiteral("porta-%1.prn").arg(account));
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                // The child prints as the account, with the environment such a session has.
+                ::setenv("TMPDIR", QFile::encodeName(shared.path()).constData(), 1);
+                ::unsetenv("XDG_RUNTIME_DIR");
+                if (::setgroups(0, nullptr) != 0 || ::setgid(account) != 0 || ::setuid(account) != 0)
+                    ::_exit(3);
+                app::PrivateFile file;
+                const bool ok = file.create(QStringLiteral("etiqueta")) && file.write(label)
+                    && !SendFileToPort(file, port, {});
+                ::_exit(ok ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+            QCOMPARE(readAll(port), label);
+            struct stat st { };
+            const QByteArray folder
+                = QFile::encodeName(shared.filePath(QStringLiteral("etiqueta_interna-%1").arg(account)));
+            QVERIFY(::lstat(folder.constData(), &st) == 0);
+            QVERIFY(S_ISDIR(st.st_mode));
+            QCOMPARE(st.st_uid, account);
+            QCOMPARE(st.st_mode & 0777, mode_t(0700));
         }
     }
 
