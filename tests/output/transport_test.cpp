@@ -564,6 +564,20 @@ private Q_SLOTS:
         QCOMPARE(printer.received(), bytes);
     }
 
+    // A printer named by its host name is found through the resolver, within the connect
+    // time-out, and receives the label; a name nobody knows fails the open with a reason.
+    void network_byName()
+    {
+        LoopbackPrinter printer(LoopbackPrinter::Mode::Receive);
+        const QString byName = printer.url().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+        SendTextToPort(QStringLiteral("^XA^FDnome^FS^XZ"), byName);
+        QCOMPARE(printer.received(), QByteArray("^XA^FDnome^FS^XZ\r\n"));
+        auto unknown = output::selectPortTarget(QStringLiteral("tcp://impressora.invalid:9100"), PortUse::TextToPort);
+        QVERIFY(unknown);
+        QVERIFY(!unknown->open());
+        QVERIFY(!unknown->errorString().isEmpty());
+    }
+
     void network_largeLabel()
     {
         LoopbackPrinter printer(LoopbackPrinter::Mode::Receive);
