@@ -19,8 +19,8 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 using output::PortAddress;
 using output::PortUse;
@@ -569,10 +569,12 @@ private Q_SLOTS:
     void network_byName()
     {
         LoopbackPrinter printer(LoopbackPrinter::Mode::Receive);
-        const QString byName = printer.url().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+        const QString byName
+            = printer.url().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
         SendTextToPort(QStringLiteral("^XA^FDnome^FS^XZ"), byName);
         QCOMPARE(printer.received(), QByteArray("^XA^FDnome^FS^XZ\r\n"));
-        auto unknown = output::selectPortTarget(QStringLiteral("tcp://impressora.invalid:9100"), PortUse::TextToPort);
+        auto unknown
+            = output::selectPortTarget(QStringLiteral("tcp://impressora.invalid:9100"), PortUse::TextToPort);
         QVERIFY(unknown);
         QVERIFY(!unknown->open());
         QVERIFY(!unknown->errorString().isEmpty());
