@@ -113,6 +113,6 @@ bool WaitForGenerators(int timeoutMs = -1);
 // (seconds, default 10; user-interface steps skipped, no new job accepted), then ends every job
 // (as RequestGeneratorsTermination), waits for them and joins the pool's threads, so no thread
 // outlives the library. After the wait, printer waits end at once and the module's statements
-// still running are cancelled on the server until the jobs have ended. Returns how many labels of those jobs were not printed; when there are
-// any, standard error and the module's log say so.
+// still running are cancelled on the server until the jobs have ended. Returns how many labels
+// of those jobs were not printed; when there are any, standard error and the module's log say so.
 int ShutdownGenerators();

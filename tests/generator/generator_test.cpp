@@ -9,7 +9,6 @@
 #include "ui/StderrCapture.h"
 
 #include <QApplication>
-#include <libpq-fe.h>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -18,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <condition_variable>
