@@ -1,7 +1,8 @@
 // Times whole print runs of the print-run window for an item that requires individually
 // identified labels: the print record, one label row per label (sequence and bar code under the
 // item's lock, the label rendered in the same transaction, committed) and its write to a file
-// port, until the last label has reached it and is marked sent. Prints labels per second and the process's peak memory after each run.
+// port, until the last label has reached it and is marked sent. Prints labels per second and the process's
+// peak memory after each run.
 //
 // Beside each run it times the database floor of the same labels in the same process, cluster
 // and plant: per label the least SQL a label needs, one client, plain libpq with statements

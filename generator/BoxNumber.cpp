@@ -139,8 +139,9 @@ QString NextBoxNumber(const QString& alias, TEtiqueta& job)
     }
 
     try {
-        const QVariant company = LookupValue(QStringLiteral("VELOX_PCP.LINHA_PRODUCAO"),
-            QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("ID_LINHA_PRODUCAO"), QString(), job.idLinhaProducao);
+        const QVariant company
+            = LookupValue(QStringLiteral("VELOX_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+                QStringLiteral("ID_LINHA_PRODUCAO"), QString(), job.idLinhaProducao);
 
         QString pattern;
         double appendFactoryCode = 0;

@@ -3,11 +3,11 @@
 //
 // A job (TEtiqueta, generator/TEtiqueta.h) describes the labels to make for one product.
 // TGeraEtiquetaTesteira::CriarEtq copies a job and runs it at once on a pooled generator thread
-// (generator/GeneratorPool.h); the caller never waits for it nor frees it. A run that prints straight to a port holds the fair
-// process-wide port lock from its start to its end, so such runs print one after the other, in
-// the order in which they were created. A box-label run to a network printer asks it for its
-// status first (output/PrinterStatus.h): one that reports it cannot print ends the run with one
-// message before anything is recorded.
+// (generator/GeneratorPool.h); the caller never waits for it nor frees it. A run that prints straight to a
+// port holds the fair process-wide port lock from its start to its end, so such runs print one after the
+// other, in the order in which they were created. A box-label run to a network printer asks it for its status
+// first (output/PrinterStatus.h): one that reports it cannot print ends the run with one message before
+// anything is recorded.
 //
 // Per label, in this order: the box number (generator/BoxNumber.h), the production validation
 // (generator/ProductionValidation.h), the lot, its slaughter-lot links and its shelf slot

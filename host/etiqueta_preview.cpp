@@ -112,9 +112,10 @@ int main(int argc, char** argv)
     const QByteArray conninfo
         = positional.size() == 4 ? positional.at(3).toLocal8Bit() : qgetenv("ETIQUETA_DB");
     // Empty: libpq's own environment (PGSERVICE, PGHOST, PGDATABASE) names the database.
-    if (conninfo.isEmpty() && qEnvironmentVariableIsEmpty("PGSERVICE") && qEnvironmentVariableIsEmpty("PGHOST")
-        && qEnvironmentVariableIsEmpty("PGDATABASE")) {
-        std::fprintf(stderr, "etiqueta_preview: no database: set ETIQUETA_DB or PGSERVICE (or give a connection string)\n");
+    if (conninfo.isEmpty() && qEnvironmentVariableIsEmpty("PGSERVICE")
+        && qEnvironmentVariableIsEmpty("PGHOST") && qEnvironmentVariableIsEmpty("PGDATABASE")) {
+        std::fprintf(stderr,
+            "etiqueta_preview: no database: set ETIQUETA_DB or PGSERVICE (or give a connection string)\n");
         return 2;
     }
     // No window opens: without a display the application draws offscreen.

@@ -618,8 +618,9 @@ void InternalLabelPrintRun::PrintNewKind(const Layout& layout, int quantity, con
         const output::DrainResult drain = output::waitPrinterDrained(port);
         const auto mark = [&](const char* situacao) {
             db::Query q(kAlias,
-                QStringLiteral("UPDATE /*PRG# 7970*/ VELOX_PCP.IMPRESSAO_ETIQUETA_INTERNA SET SITUACAO_ENVIO = "
-                               ":SITUACAO WHERE ID_IMPRESSAO_ETIQUETA_INTERNA = CAST(:ID AS numeric)"));
+                QStringLiteral(
+                    "UPDATE /*PRG# 7970*/ VELOX_PCP.IMPRESSAO_ETIQUETA_INTERNA SET SITUACAO_ENVIO = "
+                    ":SITUACAO WHERE ID_IMPRESSAO_ETIQUETA_INTERNA = CAST(:ID AS numeric)"));
             q.bindText(QStringLiteral("SITUACAO"), QString::fromLatin1(situacao));
             q.bindFloat(QStringLiteral("ID"), printId);
             q.exec();

@@ -16,8 +16,8 @@ public:
 
     // As TF_PesquisaGlobal2::Open; OrderField, when not blank, is the column the rows are first
     // sorted by (a column of the statement, as its list shows it).
-    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, lookup::pgStyle Style,
-        const QString& OrderField);
+    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+        lookup::pgStyle Style, const QString& OrderField);
 
 protected:
     void retranslateUi() override;

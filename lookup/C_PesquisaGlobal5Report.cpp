@@ -256,7 +256,8 @@ void TF_PesquisaGlobal5Report::search()
             if ((onlyActive || onlyInactive) && activeField_ < 0)
                 throw app::Error(tr("Campo %1 não encontrado!").arg(activeName_));
             if (onlyActive || onlyInactive)
-                lines << QLatin1String(" AND ") + lookup::QuoteIdentifier(DataSource1->fieldNames().at(activeField_))
+                lines << QLatin1String(" AND ")
+                        + lookup::QuoteIdentifier(DataSource1->fieldNames().at(activeField_))
                         + (onlyActive ? QLatin1String(" = 1 ") : QLatin1String(" = 0 "));
             else
                 lines << QString();

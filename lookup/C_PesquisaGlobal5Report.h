@@ -27,10 +27,10 @@ class QCheckBox;
 
 struct TParametrosPesquisa {
     QString Sql;
-    QVariant ResultField = 1;     // 1-based, not counting SEL
-    QVariant DefaultField = 2;    // 1-based position in the column list
+    QVariant ResultField = 1; // 1-based, not counting SEL
+    QVariant DefaultField = 2; // 1-based position in the column list
     QVariant DefaultOperator = 3; // 1-based position in the operators: "Contendo"
-    QString nomeCampoAtivo;       // the active-flag column; empty: none, or ATIVO when the statement names it
+    QString nomeCampoAtivo; // the active-flag column; empty: none, or ATIVO when the statement names it
     lookup::pgStyle Style = lookup::pgWordSearch; // not consulted: the search panel is always shown
     bool utilizaMultiplasSelecao = false;
 };
@@ -87,7 +87,7 @@ private:
     // What prepare() took from the parameters, for the life of one Open.
     bool multi_ = false;
     bool activePanel_ = false;
-    QString activeName_;   // as asked for
+    QString activeName_; // as asked for
     int activeField_ = -1; // its column in the statement; -1 when the statement has none
     int selField_ = -1;
     int resultField_ = 1;

@@ -315,7 +315,8 @@ void SearchLookupDialog::retranslateUi()
     RadioIdentico->setText(tr("&Idêntico"));
     // The named operators (the others are symbols).
     static const char* const names[] = { QT_TRANSLATE_NOOP("SearchLookupDialog", "Contendo"),
-        QT_TRANSLATE_NOOP("SearchLookupDialog", "Iniciado"), QT_TRANSLATE_NOOP("SearchLookupDialog", "Finalizado") };
+        QT_TRANSLATE_NOOP("SearchLookupDialog", "Iniciado"),
+        QT_TRANSLATE_NOOP("SearchLookupDialog", "Finalizado") };
     for (int i = 0; i < ComboBox2->count(); ++i) {
         const QString op = ComboBox2->itemData(i).toString();
         QString shown = op;
@@ -349,7 +350,8 @@ void SearchLookupDialog::setSearchPanelUsed(bool used, QToolButton* button)
 
 void SearchLookupDialog::selectDefaults(int defaultField, int defaultOperator)
 {
-    ComboBox1->setCurrentIndex(defaultField >= 1 && defaultField <= ComboBox1->count() ? defaultField - 1 : -1);
+    ComboBox1->setCurrentIndex(
+        defaultField >= 1 && defaultField <= ComboBox1->count() ? defaultField - 1 : -1);
     ComboBox2->setCurrentIndex(
         defaultOperator >= 1 && defaultOperator <= ComboBox2->count() ? defaultOperator - 1 : -1);
 }
@@ -399,7 +401,6 @@ void SearchLookupDialog::describe(const QString& sql, QStringList* names)
     q.close();
 }
 
-
 // ---- WrappedStatementLookup ---------------------------------------------------------------
 
 namespace {
@@ -409,7 +410,8 @@ bool isRowId(const QString& name) { return name.toUpper() == QLatin1String("ROWI
 } // namespace
 
 WrappedStatementLookup::WrappedStatementLookup(const QStringList& operators, Traits traits, QWidget* parent)
-    : SearchLookupDialog(operators, parent), traits_(traits)
+    : SearchLookupDialog(operators, parent)
+    , traits_(traits)
 {
 }
 

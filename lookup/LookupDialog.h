@@ -163,7 +163,7 @@ class WrappedStatementLookup : public SearchLookupDialog {
     Q_OBJECT
 protected:
     struct Traits {
-        bool hideRowId;         // ROWID is never offered nor shown
+        bool hideRowId; // ROWID is never offered nor shown
         bool acceptSingleMatch; // a search that finds one row accepts it
     };
     WrappedStatementLookup(const QStringList& operators, Traits traits, QWidget* parent = nullptr);

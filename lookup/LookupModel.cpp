@@ -125,8 +125,8 @@ QVariant LookupRowModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole: {
         if (index.column() == checkColumn_)
             return int(Qt::AlignCenter);
-        const bool number = field >= 0
-            && (types_.at(field) == db::Type::Integer || types_.at(field) == db::Type::Float);
+        const bool number
+            = field >= 0 && (types_.at(field) == db::Type::Integer || types_.at(field) == db::Type::Float);
         return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     case Qt::ForegroundRole:
@@ -161,7 +161,8 @@ Qt::ItemFlags LookupRowModel::flags(const QModelIndex& index) const
 
 QVariant LookupRowModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < captions_.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < captions_.size())
         return captions_.at(section);
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return QString(); // the row indicator carries no number

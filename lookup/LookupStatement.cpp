@@ -81,7 +81,8 @@ Comparison Predicado(const QString& operador, const QString& valor)
         QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>") };
     if (plain.contains(operador))
         return { operador + QLatin1Char(' ') + bind, v };
-    throw app::Error(QCoreApplication::translate("lookup", "Operador de pesquisa desconhecido: %1").arg(operador));
+    throw app::Error(
+        QCoreApplication::translate("lookup", "Operador de pesquisa desconhecido: %1").arg(operador));
 }
 
 SearchCondition BuildSearchCondition(
@@ -302,8 +303,8 @@ QStringList WrapStatement(const QString& sql, const QStringList& shownNames, con
 
 QStringList ReportBaseStatement(const QString& sql, const QStringList& shownNames)
 {
-    return { QStringLiteral("SELECT T.*  FROM ("), sql, QLatin1String(") T") + renamed(shownNames) + QLatin1Char(' '),
-        WhereMarker, OrderByMarker };
+    return { QStringLiteral("SELECT T.*  FROM ("), sql,
+        QLatin1String(") T") + renamed(shownNames) + QLatin1Char(' '), WhereMarker, OrderByMarker };
 }
 
 QString DescribeStatement(const QString& sql)

@@ -59,8 +59,8 @@ struct SearchCondition {
     QString line;
     QString value;
 };
-SearchCondition BuildSearchCondition(const QString& column, db::Type columnType, CaseMode mode,
-    const QString& operador, const QString& typed);
+SearchCondition BuildSearchCondition(
+    const QString& column, db::Type columnType, CaseMode mode, const QString& operador, const QString& typed);
 
 // The to_char pattern of a Qt date or time format ("dd/MM/yyyy" gives "DD/MM/YYYY").
 QString ToCharPattern(const QString& qtFormat);

@@ -280,9 +280,10 @@ static int secondsSettingMs(const QString& key, double fallback)
 
 DrainResult waitPrinterDrained(const QString& port)
 {
-    const auto deadline
-        = Clock::now() + std::chrono::milliseconds(secondsSettingMs(QStringLiteral("ports/confirm_timeout"), 10));
-    const auto interval = std::chrono::milliseconds(secondsSettingMs(QStringLiteral("ports/confirm_interval"), 0.2));
+    const auto deadline = Clock::now()
+        + std::chrono::milliseconds(secondsSettingMs(QStringLiteral("ports/confirm_timeout"), 10));
+    const auto interval
+        = std::chrono::milliseconds(secondsSettingMs(QStringLiteral("ports/confirm_interval"), 0.2));
     DrainResult result;
     bool answered = false;
     for (;;) {
@@ -295,7 +296,8 @@ DrainResult waitPrinterDrained(const QString& port)
         } else {
             answered = true;
             result.status = *status;
-            if (status->condition != PrinterCondition::Ready && status->condition != PrinterCondition::BufferFull) {
+            if (status->condition != PrinterCondition::Ready
+                && status->condition != PrinterCondition::BufferFull) {
                 result.outcome = DrainResult::Outcome::Stopped;
                 return result;
             }

@@ -8,13 +8,13 @@ namespace db::pq {
 
 namespace {
 
-QString trimmedMessage(const char* text)
-{
-    QString m = QString::fromUtf8(text);
-    while (m.endsWith(u'\n'))
-        m.chop(1);
-    return m;
-}
+    QString trimmedMessage(const char* text)
+    {
+        QString m = QString::fromUtf8(text);
+        while (m.endsWith(u'\n'))
+            m.chop(1);
+        return m;
+    }
 
 } // namespace
 
@@ -78,25 +78,24 @@ OptionsHandle parseConninfo(const QByteArray& conninfo, QString* error)
     return opts;
 }
 
-Result exec(PGconn* c, const QByteArray& sql)
-{
-    return Result(PQexec(c, sql.constData()));
-}
+Result exec(PGconn* c, const QByteArray& sql) { return Result(PQexec(c, sql.constData())); }
 
 namespace {
 
-// The parameters' values and lengths as libpq's parallel arrays want them.
-struct ValueArrays {
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    explicit ValueArrays(const Params& p) : values(p.size()), lengths(p.size())
-    {
-        for (int i = 0; i < p.size(); ++i) {
-            values[i] = p.nulls[i] ? nullptr : p.values[i].constData();
-            lengths[i] = int(p.values[i].size());
+    // The parameters' values and lengths as libpq's parallel arrays want them.
+    struct ValueArrays {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        explicit ValueArrays(const Params& p)
+            : values(p.size())
+            , lengths(p.size())
+        {
+            for (int i = 0; i < p.size(); ++i) {
+                values[i] = p.nulls[i] ? nullptr : p.values[i].constData();
+                lengths[i] = int(p.values[i].size());
+            }
         }
-    }
-};
+    };
 
 } // namespace
 
@@ -104,7 +103,7 @@ Result execParams(PGconn* c, const QByteArray& sql, const Params& p)
 {
     const ValueArrays a(p);
     return Result(PQexecParams(c, sql.constData(), p.size(), p.types.data(), a.values.data(),
-                               a.lengths.data(), p.formats.data(), 0));
+        a.lengths.data(), p.formats.data(), 0));
 }
 
 Result prepare(PGconn* c, const QByteArray& name, const QByteArray& sql, const Params& p)
@@ -115,8 +114,8 @@ Result prepare(PGconn* c, const QByteArray& name, const QByteArray& sql, const P
 Result execPrepared(PGconn* c, const QByteArray& name, const Params& p)
 {
     const ValueArrays a(p);
-    return Result(PQexecPrepared(c, name.constData(), p.size(), a.values.data(), a.lengths.data(),
-                                 p.formats.data(), 0));
+    return Result(PQexecPrepared(
+        c, name.constData(), p.size(), a.values.data(), a.lengths.data(), p.formats.data(), 0));
 }
 
 Request sendParams(const QByteArray& sql, const Params& p)
@@ -198,15 +197,9 @@ std::vector<Result> pipeline(
     return results;
 }
 
-bool isBad(PGconn* c)
-{
-    return !c || PQstatus(c) == CONNECTION_BAD;
-}
+bool isBad(PGconn* c) { return !c || PQstatus(c) == CONNECTION_BAD; }
 
-QString connectionError(PGconn* c)
-{
-    return c ? trimmedMessage(PQerrorMessage(c)) : QString();
-}
+QString connectionError(PGconn* c) { return c ? trimmedMessage(PQerrorMessage(c)) : QString(); }
 
 QString parameterStatus(PGconn* c, const char* name)
 {

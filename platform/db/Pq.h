@@ -17,28 +17,28 @@ namespace db::pq {
 
 // Releases a C handle with the library's own function. Null is allowed, so a handle can be
 // wrapped before anyone looks at it.
-template <typename T, auto Release>
-struct Releaser {
+template <typename T, auto Release> struct Releaser {
     void operator()(T* p) const noexcept
     {
         if (p)
             Release(p);
     }
 };
-template <typename T, auto Release>
-using Owned = std::unique_ptr<T, Releaser<T, Release>>;
+template <typename T, auto Release> using Owned = std::unique_ptr<T, Releaser<T, Release>>;
 
 using ConnHandle = Owned<PGconn, PQfinish>;
 using ResultHandle = Owned<PGresult, PQclear>;
 using OptionsHandle = Owned<PQconninfoOption, PQconninfoFree>;
-template <typename T>
-using Buffer = Owned<T, PQfreemem>;
+template <typename T> using Buffer = Owned<T, PQfreemem>;
 
 // One server result. Move-only; wraps the PGresult before anything inspects it.
 class Result {
 public:
     Result() = default;
-    explicit Result(PGresult* r) noexcept : h_(r) {}
+    explicit Result(PGresult* r) noexcept
+        : h_(r)
+    {
+    }
 
     bool ok() const; // command or rows (an empty statement counts as a command)
     ExecStatusType status() const { return h_ ? PQresultStatus(h_.get()) : PGRES_FATAL_ERROR; }
