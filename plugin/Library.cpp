@@ -5,12 +5,12 @@
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
-#include "reports/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
+#include "reports/U_ProcessarContabilizacaoInconsistencia.h"
 #include "shell/Globals.h"
 #include "shell/SharedRoutines.h"
 #include "shell/U_Datamodule_Library.h"
@@ -66,8 +66,7 @@ void reportFromExport(const char* where, const std::exception& e)
 }
 
 // Runs the body of an export: no exception crosses into the host (a C caller).
-template <typename F>
-void exportGuard(const char* where, F&& body) noexcept
+template <typename F> void exportGuard(const char* where, F&& body) noexcept
 {
     try {
         body();
@@ -86,8 +85,7 @@ void requireStarted()
 }
 
 // Clears the global reference, then destroys the object.
-template <typename T>
-void releaseStartUpObject(T*& global)
+template <typename T> void releaseStartUpObject(T*& global)
 {
     T* object = global;
     global = nullptr;
@@ -114,7 +112,7 @@ void InitializeLibrary()
         // QApplication keeps references to these for its whole life.
         static int argc = 1;
         static char name[] = "etiqueta_interna";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         s.application = new QApplication(argc, argv);
     }
     // Start-up objects, in this order: the lookup dialogs, the error dialog, the data module.
@@ -160,7 +158,8 @@ void ShowInternalLabelWindow(TF_ImpressaoEtiquetaInterna* window, bool modal)
     const QDateTime local = shell::localNow();
     if (server.addSecs(-kClockToleranceSecs) > local || server.addSecs(kClockToleranceSecs) < local)
         ui::message(ui::Kind::Warning,
-                    QCoreApplication::translate("Library", "Data/hora do servidor é muito diferente do computador local."));
+            QCoreApplication::translate(
+                "Library", "Data/hora do servidor é muito diferente do computador local."));
     else
         window->exec();
 }
@@ -203,7 +202,8 @@ __attribute__((visibility("default"))) void Ex_F_ImpressaoEtiquetaInterna(void*,
     exportGuard("Ex_F_ImpressaoEtiquetaInterna", [modal] {
         requireStarted();
         if (!haveWidgets())
-            throw app::Error(QCoreApplication::translate("Library", "O processo não tem QApplication: a janela não pode ser aberta."));
+            throw app::Error(QCoreApplication::translate(
+                "Library", "O processo não tem QApplication: a janela não pode ser aberta."));
         auto* window = new TF_ImpressaoEtiquetaInterna();
         F_ImpressaoEtiquetaInterna = window;
         // When the current window goes, a window still open (modeless, opened earlier) becomes

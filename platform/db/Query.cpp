@@ -14,25 +14,13 @@ namespace db {
 
 // ---- fields -------------------------------------------------------------------------------
 
-QString Field::toString() const
-{
-    return value_.isNull() ? QString() : value_.toString();
-}
+QString Field::toString() const { return value_.isNull() ? QString() : value_.toString(); }
 
-int Field::toInt() const
-{
-    return value_.isNull() ? 0 : value_.toInt();
-}
+int Field::toInt() const { return value_.isNull() ? 0 : value_.toInt(); }
 
-qlonglong Field::toLongLong() const
-{
-    return value_.isNull() ? 0 : value_.toLongLong();
-}
+qlonglong Field::toLongLong() const { return value_.isNull() ? 0 : value_.toLongLong(); }
 
-double Field::toDouble() const
-{
-    return value_.isNull() ? 0.0 : value_.toDouble();
-}
+double Field::toDouble() const { return value_.isNull() ? 0.0 : value_.toDouble(); }
 
 QDateTime Field::toDateTime() const
 {
@@ -43,23 +31,17 @@ QDateTime Field::toDateTime() const
     return value_.toDateTime();
 }
 
-QDate Field::toDate() const
-{
-    return value_.isNull() ? QDate() : value_.toDate();
-}
+QDate Field::toDate() const { return value_.isNull() ? QDate() : value_.toDate(); }
 
-QByteArray Field::toByteArray() const
-{
-    return value_.isNull() ? QByteArray() : value_.toByteArray();
-}
+QByteArray Field::toByteArray() const { return value_.isNull() ? QByteArray() : value_.toByteArray(); }
 
 // ---- query --------------------------------------------------------------------------------
 
 struct Query::Impl {
     ParsedSql parsed;
-    QByteArray text;                     // parsed.sql as sent
-    QString textFault;                   // why the text cannot be sent; empty when it can
-    std::vector<QString> keys;           // bindKey of each of parsed.names
+    QByteArray text; // parsed.sql as sent
+    QString textFault; // why the text cannot be sent; empty when it can
+    std::vector<QString> keys; // bindKey of each of parsed.names
     std::vector<detail::Encoded> values; // one per parsed.names
     std::vector<bool> bound;
 
@@ -70,7 +52,7 @@ struct Query::Impl {
     std::vector<QString> names;
     std::vector<unsigned> oids;
     std::vector<Type> types;
-    std::vector<QVariant> nulls;  // the null of each column's type
+    std::vector<QVariant> nulls; // the null of each column's type
     // Per column the last value read and its row: lists repeat values from row to row (the
     // day, the line, the product), and a copy costs less than reading the text again.
     struct Last {
@@ -120,12 +102,14 @@ void Query::Impl::run(Database& db, const QString& statement)
 {
     drop();
     if (!textFault.isEmpty())
-        throw DbError(QCoreApplication::translate("db", "O comando %1.").arg(textFault), QString(), statement);
+        throw DbError(
+            QCoreApplication::translate("db", "O comando %1.").arg(textFault), QString(), statement);
     pq::Params p;
     for (qsizetype i = 0; i < parsed.names.size(); ++i) {
         if (!bound[i])
-            throw DbError(QCoreApplication::translate("db", "O parâmetro :%1 não recebeu valor.").arg(parsed.names[i]),
-                          QString(), statement);
+            throw DbError(
+                QCoreApplication::translate("db", "O parâmetro :%1 não recebeu valor.").arg(parsed.names[i]),
+                QString(), statement);
         p.values.push_back(values[i].bytes);
         p.nulls.push_back(values[i].null);
         p.types.push_back(values[i].oid);
@@ -142,7 +126,8 @@ void Query::Impl::run(Database& db, const QString& statement)
     }
     PGconn* c = use->handle();
     if (db.committed_)
-        throw DbError(QCoreApplication::translate("db", "Comando depois do fim da transação."), QString(), statement);
+        throw DbError(
+            QCoreApplication::translate("db", "Comando depois do fim da transação."), QString(), statement);
     // A pipelined transaction's BEGIN or COMMIT goes with this statement.
     pq::Wrap wrap;
     wrap.begin = db.beginWithNext_;
@@ -203,12 +188,15 @@ const QVariant& Query::Impl::cellAt(int row, int col) const
 
 Field Query::Impl::fieldAt(int row, int col) const { return Field(names[col], cellAt(row, col)); }
 
-Query::Query(Database& db, const QString& sql) : db_(&db), d_(std::make_unique<Impl>())
+Query::Query(Database& db, const QString& sql)
+    : db_(&db)
+    , d_(std::make_unique<Impl>())
 {
     setSql(sql);
 }
 
-Query::Query(const QString& alias, const QString& sql) : d_(std::make_unique<Impl>())
+Query::Query(const QString& alias, const QString& sql)
+    : d_(std::make_unique<Impl>())
 {
     db_ = &Database::require(alias);
     setSql(sql);
@@ -245,65 +233,42 @@ void Query::setSql(const QString& sql, bool keepBinds)
     }
 }
 
-QStringList Query::paramNames() const
-{
-    return d_->parsed.names;
-}
+QStringList Query::paramNames() const { return d_->parsed.names; }
 
 void Query::bind(const QString& name, const QVariant& value, Type type)
 {
     const int i = d_->paramIndex(name);
     if (i < 0)
-        throw DbError(QCoreApplication::translate("db", "O comando não tem o parâmetro :%1.").arg(name), QString(), sql_);
+        throw DbError(QCoreApplication::translate("db", "O comando não tem o parâmetro :%1.").arg(name),
+            QString(), sql_);
     detail::Encoded e;
     QString why;
     if (!detail::encode(value, type, &e, &why))
-        throw DbError(why.isEmpty() ? QCoreApplication::translate("db", "Valor inválido para o parâmetro :%1: %2").arg(name, value.toString())
-                                    : QCoreApplication::translate("db", "Valor inválido para o parâmetro :%1: %2.").arg(name, why),
-                      QString(), sql_);
+        throw DbError(why.isEmpty()
+                ? QCoreApplication::translate("db", "Valor inválido para o parâmetro :%1: %2")
+                      .arg(name, value.toString())
+                : QCoreApplication::translate("db", "Valor inválido para o parâmetro :%1: %2.")
+                      .arg(name, why),
+            QString(), sql_);
     d_->values[i] = e;
     d_->bound[i] = true;
 }
 
-void Query::open()
-{
-    d_->run(*db_, sql_);
-}
+void Query::open() { d_->run(*db_, sql_); }
 
-void Query::exec()
-{
-    d_->run(*db_, sql_);
-}
+void Query::exec() { d_->run(*db_, sql_); }
 
-void Query::setPlannedEachRun(bool on)
-{
-    d_->plannedEachRun = on;
-}
+void Query::setPlannedEachRun(bool on) { d_->plannedEachRun = on; }
 
-void Query::close()
-{
-    d_->drop();
-}
+void Query::close() { d_->drop(); }
 
-bool Query::isOpen() const
-{
-    return d_->open;
-}
+bool Query::isOpen() const { return d_->open; }
 
-int Query::rowCount() const
-{
-    return d_->rows;
-}
+int Query::rowCount() const { return d_->rows; }
 
-int Query::affectedRows() const
-{
-    return d_->affected;
-}
+int Query::affectedRows() const { return d_->affected; }
 
-bool Query::eof() const
-{
-    return d_->eof;
-}
+bool Query::eof() const { return d_->eof; }
 
 void Query::first()
 {
@@ -321,43 +286,38 @@ void Query::next()
         d_->eof = true;
 }
 
-int Query::row() const
-{
-    return d_->cursor;
-}
+int Query::row() const { return d_->cursor; }
 
 void Query::seek(int row)
 {
     if (row < 0 || row >= d_->rows)
-        throw DbError(QCoreApplication::translate("db", "Linha %1 fora do resultado (%2 linhas).").arg(row).arg(d_->rows),
-                      QString(), sql_);
+        throw DbError(QCoreApplication::translate("db", "Linha %1 fora do resultado (%2 linhas).")
+                          .arg(row)
+                          .arg(d_->rows),
+            QString(), sql_);
     d_->cursor = row;
     d_->eof = false;
 }
 
-int Query::fieldCount() const
-{
-    return int(d_->names.size());
-}
+int Query::fieldCount() const { return int(d_->names.size()); }
 
 QString Query::fieldName(int col) const
 {
     if (col < 0 || col >= fieldCount())
-        throw DbError(QCoreApplication::translate("db", "Coluna %1 fora do resultado.").arg(col), QString(), sql_);
+        throw DbError(
+            QCoreApplication::translate("db", "Coluna %1 fora do resultado.").arg(col), QString(), sql_);
     return d_->names[col];
 }
 
 Type Query::fieldType(int col) const
 {
     if (col < 0 || col >= fieldCount())
-        throw DbError(QCoreApplication::translate("db", "Coluna %1 fora do resultado.").arg(col), QString(), sql_);
+        throw DbError(
+            QCoreApplication::translate("db", "Coluna %1 fora do resultado.").arg(col), QString(), sql_);
     return d_->types[col];
 }
 
-bool Query::hasField(const QString& name) const
-{
-    return d_->columnOf.contains(name.toUpper());
-}
+bool Query::hasField(const QString& name) const { return d_->columnOf.contains(name.toUpper()); }
 
 Field Query::field(const QString& name) const
 {
@@ -365,7 +325,8 @@ Field Query::field(const QString& name) const
         throw DbError(QCoreApplication::translate("db", "A consulta não está aberta."), QString(), sql_);
     const int col = d_->columnOf.value(name.toUpper(), -1);
     if (col < 0)
-        throw DbError(QCoreApplication::translate("db", "Campo %1 não encontrado.").arg(name), QString(), sql_);
+        throw DbError(
+            QCoreApplication::translate("db", "Campo %1 não encontrado.").arg(name), QString(), sql_);
     return field(col);
 }
 
@@ -374,7 +335,8 @@ Field Query::field(int col) const
     if (!d_->open)
         throw DbError(QCoreApplication::translate("db", "A consulta não está aberta."), QString(), sql_);
     if (col < 0 || col >= fieldCount())
-        throw DbError(QCoreApplication::translate("db", "Coluna %1 fora do resultado.").arg(col), QString(), sql_);
+        throw DbError(
+            QCoreApplication::translate("db", "Coluna %1 fora do resultado.").arg(col), QString(), sql_);
     if (d_->rows == 0)
         return Field(d_->names[col], d_->nulls[col]);
     return d_->fieldAt(d_->cursor, col);
@@ -383,16 +345,18 @@ Field Query::field(int col) const
 Field Query::value(int row, int col) const
 {
     if (row < 0 || row >= d_->rows || col < 0 || col >= fieldCount())
-        throw DbError(QCoreApplication::translate("db", "Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
-                      QString(), sql_);
+        throw DbError(
+            QCoreApplication::translate("db", "Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
+            QString(), sql_);
     return d_->fieldAt(row, col);
 }
 
 QVariant Query::cell(int row, int col) const
 {
     if (row < 0 || row >= d_->rows || col < 0 || col >= fieldCount())
-        throw DbError(QCoreApplication::translate("db", "Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
-                      QString(), sql_);
+        throw DbError(
+            QCoreApplication::translate("db", "Linha %1, coluna %2 fora do resultado.").arg(row).arg(col),
+            QString(), sql_);
     return d_->cellAt(row, col);
 }
 
@@ -409,7 +373,10 @@ struct Rows::State {
     int rows = 0;
 };
 
-Rows::Rows() : d_(std::make_shared<State>()) {}
+Rows::Rows()
+    : d_(std::make_shared<State>())
+{
+}
 
 int Rows::rowCount() const { return d_->rows; }
 
@@ -426,7 +393,7 @@ QVariant Rows::cell(int row, int col) const
     if (d_->result.isNull(row, col))
         return d_->nulls[size_t(col)];
     return detail::decode(d_->oids[size_t(col)], d_->result.text(row, col), d_->result.length(row, col),
-                          d_->dateStyle, &d_->stamps);
+        d_->dateStyle, &d_->stamps);
 }
 
 QByteArrayView Rows::text(int row, int col) const
