@@ -108,11 +108,24 @@ void TFixCriticalSection::setTurnListener(std::function<void()> listener)
     listener_ = std::move(listener);
 }
 
+namespace {
+
+// The port lock and the job pool live until LibExit lets them go (ReleaseGeneratorPool), not until
+// static destruction: a job still running while the process ends never sees them destroyed, and a
+// library that is unloaded and loaded again leaves nothing behind.
+std::mutex lifetimeMutex;
+std::atomic<TFixCriticalSection*> portLockObject { nullptr };
+
+} // namespace
+
 TFixCriticalSection& PortLock()
 {
-    // Lives until the process ends: jobs of a library being unloaded never see it destroyed.
-    static auto* lock = new TFixCriticalSection;
-    return *lock;
+    if (TFixCriticalSection* lock = portLockObject.load(std::memory_order_acquire))
+        return *lock;
+    std::lock_guard guard(lifetimeMutex);
+    if (!portLockObject.load(std::memory_order_relaxed))
+        portLockObject.store(new TFixCriticalSection, std::memory_order_release);
+    return *portLockObject.load(std::memory_order_relaxed);
 }
 
 // ---- job pool -------------------------------------------------------------------------------
@@ -147,17 +160,23 @@ struct Pool {
     }
 };
 
+std::atomic<Pool*> poolObject { nullptr };
+
 Pool& pool()
 {
-    static Pool* p = [] {
+    if (Pool* p = poolObject.load(std::memory_order_acquire))
+        return *p;
+    TFixCriticalSection& lock = PortLock();
+    std::lock_guard guard(lifetimeMutex);
+    if (!poolObject.load(std::memory_order_relaxed)) {
         auto* created = new Pool;
-        PortLock().setTurnListener([created] {
+        lock.setTurnListener([created] {
             std::lock_guard lk(created->m);
             created->work.notify_all();
         });
-        return created;
-    }();
-    return *p;
+        poolObject.store(created, std::memory_order_release);
+    }
+    return *poolObject.load(std::memory_order_relaxed);
 }
 
 // The next job whose turn has come; nullptr when none.
@@ -385,6 +404,26 @@ int ShutdownGenerators()
         app::logLine(text);
     }
     return notPrinted;
+}
+
+void ReleaseGeneratorPool()
+{
+    std::lock_guard guard(lifetimeMutex);
+    Pool* p = poolObject.load(std::memory_order_relaxed);
+    if (p) {
+        std::lock_guard lk(p->m);
+        if (!p->threads.empty() || !p->emptyLocked())
+            return; // ShutdownGenerators has not run: whatever runs keeps both
+    }
+    poolObject.store(nullptr, std::memory_order_relaxed);
+    TFixCriticalSection* lock = portLockObject.exchange(nullptr);
+    if (lock && lock->IsHeld()) {
+        portLockObject.store(lock);
+        poolObject.store(p, std::memory_order_relaxed);
+        return;
+    }
+    delete p;
+    delete lock;
 }
 
 PortLockHolder::PortLockHolder()

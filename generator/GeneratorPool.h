@@ -116,3 +116,6 @@ bool WaitForGenerators(int timeoutMs = -1);
 // still running are cancelled on the server until the jobs have ended. Returns how many labels
 // of those jobs were not printed; when there are any, standard error and the module's log say so.
 int ShutdownGenerators();
+// For LibExit, after ShutdownGenerators: frees the job pool and the port lock (made again when
+// next needed). Nothing is freed while a job thread exists or the port lock is held.
+void ReleaseGeneratorPool();

@@ -1,5 +1,6 @@
 #include "plugin/Library.h"
 
+#include "generator/GeneratorPool.h"
 #include "labels/U_ImpressaoEtiquetaInterna.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
@@ -229,6 +230,7 @@ __attribute__((visibility("default"))) void LibExit(void)
         LibraryState& s = state();
         // Generator threads stop and are waited for while everything they use still exists.
         shell::runExitHooks();
+        ReleaseGeneratorPool();
 
         // Windows left open by modeless calls hold queries on Database1: they go first.
         for (auto& w : s.modelessWindows)
