@@ -275,8 +275,10 @@ private:
         // The field's own ^FH (between the previous field's end and this ^FD), if any.
         const QString header = out_.mid(headerStart_, fieldStart_ - headerStart_);
         const qsizetype fh = header.lastIndexOf(QLatin1String("^FH"), -1, Qt::CaseInsensitive);
+        // The prefixes cannot be the indicator: the printer keeps its default then.
         QChar indicator = QLatin1Char('_');
-        if (fh >= 0 && fh + 3 < header.size() && header.at(fh + 3) != QLatin1Char('^'))
+        if (fh >= 0 && fh + 3 < header.size() && header.at(fh + 3) != QLatin1Char('^')
+            && header.at(fh + 3) != QLatin1Char('~'))
             indicator = header.at(fh + 3);
         const auto special = [&](QChar c) {
             return c == QLatin1Char('^') || c == QLatin1Char('~') || (fh >= 0 && c == indicator);

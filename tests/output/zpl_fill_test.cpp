@@ -56,6 +56,8 @@ private Q_SLOTS:
             << "^FD<<D>>^A_b_c^FS" << Columns { { "D", "x~" } } << "^FH^FDx_7E^A_b_c^FS";
         QTest::newRow("a field with its own ^FH keeps its indicator")
             << "^FH\\^FD<<D>>\\41^FS" << Columns { { "D", "a\\b^" } } << "^FH\\^FDa\\5Cb\\5E\\41^FS";
+        QTest::newRow("a ^FH naming a prefix as indicator leaves the default one")
+            << "^FH~^FD<<D>>^FS" << Columns { { "D", "a~JA_" } } << "^FH~^FDa_7EJA_5F^FS";
         QTest::newRow("a plain value in a field needs no ^FH")
             << "^FD<<D>>_1^FS" << Columns { { "D", "Picanha 1,5 kg" } } << "^FDPicanha 1,5 kg_1^FS";
         QTest::newRow("outside field data a value loses its prefixes")
