@@ -171,7 +171,10 @@ class GeneratorTest : public QObject {
             QFile ini(dir.filePath(QStringLiteral("settings.ini")));
             if (!ini.open(QIODevice::WriteOnly))
                 qFatal("cannot write the settings");
-            ini.write(QStringLiteral("[generator]\nexit_wait=%1\n[log]\nfile=%2\n").arg(waitSeconds).arg(log).toUtf8());
+            ini.write(QStringLiteral("[generator]\nexit_wait=%1\n[log]\nfile=%2\n")
+                          .arg(waitSeconds)
+                          .arg(log)
+                          .toUtf8());
             ini.close();
             qputenv("ETIQUETA_SETTINGS", QFile::encodeName(ini.fileName()));
         }
@@ -397,7 +400,8 @@ private Q_SLOTS:
         printerBack.join();
         QCOMPARE(notPrinted, 5);
         QCOMPARE(printer->bytes(), QByteArray());
-        const QString expected = QStringLiteral("Encerramento do módulo: 5 etiqueta(s) na fila não foram impressas.");
+        const QString expected
+            = QStringLiteral("Encerramento do módulo: 5 etiqueta(s) na fila não foram impressas.");
         QVERIFY2(err.text().contains(expected), qPrintable(err.text()));
         QFile written(log);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -460,7 +464,8 @@ private Q_SLOTS:
         QTest::newRow("ribbon out") << Status::RibbonOut << "Impressora %1 sem ribbon";
         QTest::newRow("head open") << Status::HeadOpen << "Impressora %1 com a cabeça aberta";
         QTest::newRow("paused") << Status::Paused << "Impressora %1 em pausa";
-        QTest::newRow("receive buffer full") << Status::BufferFull << "Impressora %1 com o buffer de recepção cheio";
+        QTest::newRow("receive buffer full")
+            << Status::BufferFull << "Impressora %1 com o buffer de recepção cheio";
         QTest::newRow("no answer") << Status::Silent << QString();
     }
     void boxRunAsksTheNetworkPrinterFirst()
@@ -487,7 +492,8 @@ private Q_SLOTS:
         }
         const auto shown = takeMessages();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, condition.arg(zebra.url()) + QStringLiteral("\n3 de 3 etiquetas não foram impressas."));
+        QCOMPARE(shown[0].text,
+            condition.arg(zebra.url()) + QStringLiteral("\n3 de 3 etiquetas não foram impressas."));
         QCOMPARE(shown[0].fontSize, 20);
         QVERIFY(shown[0].errorSound);
         QVERIFY(zebra.jobs().isEmpty());

@@ -79,10 +79,7 @@ void DbConnectionTest::initTestCase()
     QVERIFY(dir_.isValid());
 }
 
-void DbConnectionTest::cleanupTestCase()
-{
-    testDb_.reset();
-}
+void DbConnectionTest::cleanupTestCase() { testDb_.reset(); }
 
 void DbConnectionTest::init()
 {
@@ -160,7 +157,8 @@ void DbConnectionTest::adoptKeepsTheHostsClientEncoding()
 void DbConnectionTest::ownConnectionRunsAfterConnect()
 {
     Database database(QStringLiteral("own_test"));
-    database.setParams({QStringLiteral("CONNINFO=") + testDb_->conninfo(), QStringLiteral("DEFAULT COMPANY=3")});
+    database.setParams(
+        { QStringLiteral("CONNINFO=") + testDb_->conninfo(), QStringLiteral("DEFAULT COMPANY=3") });
     int calls = 0;
     database.afterConnect = [&](Database& d) {
         ++calls;
@@ -169,8 +167,9 @@ void DbConnectionTest::ownConnectionRunsAfterConnect()
         q.exec();
     };
     QVERIFY(!database.connected());
-    Query q(database, QStringLiteral("select current_setting('etiqueta.empresa') as e,"
-                                     " current_setting('client_encoding') as enc"));
+    Query q(database,
+        QStringLiteral("select current_setting('etiqueta.empresa') as e,"
+                       " current_setting('client_encoding') as enc"));
     q.open();
     QCOMPARE(calls, 1);
     QCOMPARE(q.field("e").toString(), QStringLiteral("3"));
@@ -188,7 +187,7 @@ void DbConnectionTest::ownConnectionRunsAfterConnect()
 void DbConnectionTest::failedAfterConnectDropsTheConnection()
 {
     Database database(QStringLiteral("own_failing"));
-    database.setParams({QStringLiteral("CONNINFO=") + testDb_->conninfo()});
+    database.setParams({ QStringLiteral("CONNINFO=") + testDb_->conninfo() });
     int calls = 0;
     database.afterConnect = [&](Database& d) {
         ++calls;
@@ -213,8 +212,8 @@ void DbConnectionTest::userNameAndPasswordAreKeywords()
     const QString password = QStringLiteral("a b' c\\ d=e");
     {
         Database database(QStringLiteral("login_test"));
-        database.setParams({QStringLiteral("CONNINFO=") + testDb_->conninfo(),
-                            QStringLiteral("USER NAME=") + role, QStringLiteral("PASSWORD=") + password});
+        database.setParams({ QStringLiteral("CONNINFO=") + testDb_->conninfo(),
+            QStringLiteral("USER NAME=") + role, QStringLiteral("PASSWORD=") + password });
         Query q(database, QStringLiteral("select session_user as u"));
         q.open();
         QCOMPARE(q.field("u").toString(), role);
@@ -226,16 +225,24 @@ void DbConnectionTest::userNameAndPasswordAreKeywords()
 
 void DbConnectionTest::conninfoSources_data()
 {
-    QTest::addColumn<QString>("param");   // CONNINFO in the parameter list
+    QTest::addColumn<QString>("param"); // CONNINFO in the parameter list
     QTest::addColumn<QString>("setting"); // database/conninfo in the settings file
-    QTest::addColumn<QString>("env");     // ETIQUETA_DB
+    QTest::addColumn<QString>("env"); // ETIQUETA_DB
     QTest::addColumn<bool>("connects");
 
     // "good" reaches the test database, "bad" a database that does not exist.
-    QTest::newRow("parameter first") << "good" << "bad" << "bad" << true;
-    QTest::newRow("then the settings file") << "" << "good" << "bad" << true;
-    QTest::newRow("then the environment") << "" << "" << "good" << true;
-    QTest::newRow("a bad parameter does not fall back") << "bad" << "good" << "good" << false;
+    QTest::newRow("parameter first") << "good"
+                                     << "bad"
+                                     << "bad" << true;
+    QTest::newRow("then the settings file") << ""
+                                            << "good"
+                                            << "bad" << true;
+    QTest::newRow("then the environment") << ""
+                                          << ""
+                                          << "good" << true;
+    QTest::newRow("a bad parameter does not fall back") << "bad"
+                                                        << "good"
+                                                        << "good" << false;
 }
 
 void DbConnectionTest::conninfoSources()
@@ -247,7 +254,9 @@ void DbConnectionTest::conninfoSources()
     const QString good = testDb_->conninfo();
     QString bad = good;
     bad.replace(testDb_->name(), QStringLiteral("etq_nao_existe"));
-    const auto pick = [&](const QString& which) { return which == "good" ? good : which == "bad" ? bad : QString(); };
+    const auto pick = [&](const QString& which) {
+        return which == "good" ? good : which == "bad" ? bad : QString();
+    };
 
     static int files = 0;
     const QString ini = dir_.path() + QStringLiteral("/settings%1.ini").arg(++files);
@@ -261,7 +270,7 @@ void DbConnectionTest::conninfoSources()
 
     Database database(QStringLiteral("sources_test"));
     if (!param.isEmpty())
-        database.setParams({QStringLiteral("CONNINFO=") + pick(param)});
+        database.setParams({ QStringLiteral("CONNINFO=") + pick(param) });
     Query q(database, QStringLiteral("select current_database() as d"));
     if (connects) {
         q.open();
@@ -288,11 +297,11 @@ void DbConnectionTest::atomicallyRollsBackOnException()
     PGconn* host = testDb_->connect();
     Database database(QStringLiteral("tx_test"));
     database.adopt(host);
-    struct Stop {};
+    struct Stop { };
     QVERIFY_THROWS_EXCEPTION(Stop, atomic(database, [&] {
         insert(database, 1);
         insert(database, 2);
-        throw Stop{};
+        throw Stop {};
     }));
     QCOMPARE(count(), QStringLiteral("0"));
     QCOMPARE(PQtransactionStatus(host), PQTRANS_IDLE);
@@ -399,7 +408,7 @@ void DbConnectionTest::commitGoesWithTheLastStatement()
     // A block that runs nothing sends nothing; one that starts with a plain command sends BEGIN
     // with it.
     database.atomicallyPipelined([] {});
-    struct Stop {};
+    struct Stop { };
     QVERIFY_THROWS_EXCEPTION(Stop, database.atomicallyPipelined([&] {
         database.execute(QStringLiteral("insert into tx (n) values (20)"));
         QCOMPARE(PQtransactionStatus(host), PQTRANS_INTRANS);
