@@ -410,18 +410,16 @@ void ReleaseGeneratorPool()
 {
     std::lock_guard guard(lifetimeMutex);
     Pool* p = poolObject.load(std::memory_order_relaxed);
+    TFixCriticalSection* lock = portLockObject.load(std::memory_order_relaxed);
+    if (lock && lock->IsHeld())
+        return; // a port is in use: both stay
     if (p) {
         std::lock_guard lk(p->m);
         if (!p->threads.empty() || !p->emptyLocked())
             return; // ShutdownGenerators has not run: whatever runs keeps both
     }
     poolObject.store(nullptr, std::memory_order_relaxed);
-    TFixCriticalSection* lock = portLockObject.exchange(nullptr);
-    if (lock && lock->IsHeld()) {
-        portLockObject.store(lock);
-        poolObject.store(p, std::memory_order_relaxed);
-        return;
-    }
+    portLockObject.store(nullptr, std::memory_order_relaxed);
     delete p;
     delete lock;
 }
